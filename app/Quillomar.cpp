@@ -1,0 +1,24 @@
+// The program: build the application and its one form, run the message loop, end with 0.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "app/ScrubOps.h"
+#include "platform/Desktop.h"
+#include "platform/FileRoutines.h"
+#include "platform/Forms.h"
+
+int main(int argc, char** argv) {
+  try {
+    platform::SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
+    platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));
+    Application.Initialize();
+    std::unique_ptr<TQuillomarForm> QuillomarForm;
+    Application.CreateForm(QuillomarForm);
+    Application.Run();
+  } catch (const std::exception& e) {
+    std::cerr << "Quillomar: " << e.what() << "\n";
+  }
+  // Callers learn the outcome from the status file; the exit code is always 0.
+  return 0;
+}

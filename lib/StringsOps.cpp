@@ -1,0 +1,28 @@
+#include "lib/StringsOps.h"
+
+#include <algorithm>
+
+namespace StringsOps {
+
+std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit) {
+  std::vector<std::string> result;
+  s = s.substr(0, s.find('\0'));
+  separator = separator.substr(0, separator.find('\0'));
+  if (s.empty() || limit < 0) return result;
+  if (separator.empty()) {
+    result.emplace_back(s);
+    return result;
+  }
+  std::size_t p = 0;
+  while (p < s.size()) {
+    const std::size_t first = p;
+    const bool lastAllowed = limit > 0 && result.size() == static_cast<std::size_t>(limit) - 1;
+    std::size_t end = lastAllowed ? std::string_view::npos : s.find(separator, first);
+    if (end == std::string_view::npos) end = s.size();
+    result.emplace_back(s.substr(first, end - first));
+    p = std::min(end + separator.size(), s.size());
+  }
+  return result;
+}
+
+}  // namespace StringsOps

@@ -1,0 +1,30 @@
+// Errors the platform raises. Each carries a message a user can act on: which file or value,
+// and the system's reason.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A file could not be opened, created, read, written or closed.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A text could not be converted to a number.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The message for a failed file operation: what was done, on which file, and why.
+std::string FileErrorMessage(const std::string& action, const std::string& path, int errnum);
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/FileInUse.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <string>
+
+namespace platform {
+namespace {
+
+bool IsNumber(const char* s) {
+  if (!*s) return false;
+  for (; *s; ++s)
+    if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
+  return true;
+}
+
+// True when a process other than this one has an open descriptor on the file (dev, ino).
+bool OpenedByAnotherProcess(dev_t dev, ino_t ino) {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return false;
+  const std::string self = std::to_string(::getpid());
+  bool found = false;
+  while (!found) {
+    const dirent* process = ::readdir(proc);
+    if (!process) break;
+    if (!IsNumber(process->d_name) || self == process->d_name) continue;
+    const std::string fdDir = std::string("/proc/") + process->d_name + "/fd";
+    DIR* fds = ::opendir(fdDir.c_str());
+    if (!fds) continue;  // gone, or not ours to look at
+    while (const dirent* fd = ::readdir(fds)) {
+      if (!IsNumber(fd->d_name)) continue;
+      struct stat st {};
+      if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) == 0 && st.st_dev == dev &&
+          st.st_ino == ino) {
+        found = true;
+        break;
+      }
+    }
+    ::closedir(fds);
+  }
+  ::closedir(proc);
+  return found;
+}
+
+// True when another process holds a record lock or a whole-file lock on the open file.
+bool LockedByAnotherProcess(int fd) {
+  struct flock query {};
+  query.l_type = F_WRLCK;
+  query.l_whence = SEEK_SET;
+  query.l_start = 0;
+  query.l_len = 0;
+  if (::fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+  ::flock(fd, LOCK_UN);
+  return false;
+}
+
+}  // namespace
+
+void ExclusiveHandle::CloseHandle() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+ExclusiveHandle CreateFileExclusive(const std::string& FileName) {
+  // Non-blocking so that a FIFO or a device never makes the test wait.
+  const int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return ExclusiveHandle();
+  ExclusiveHandle handle(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || OpenedByAnotherProcess(st.st_dev, st.st_ino) ||
+      LockedByAnotherProcess(fd))
+    return ExclusiveHandle();
+  return handle;
+}
+
+}  // namespace platform

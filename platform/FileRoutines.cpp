@@ -1,0 +1,64 @@
+#include "platform/FileRoutines.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <optional>
+
+namespace platform {
+namespace {
+
+std::vector<std::string>& Arguments() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+std::optional<std::string>& ModuleFileNameOverride() {
+  static std::optional<std::string> path;
+  return path;
+}
+
+}  // namespace
+
+void SetCommandLineArguments(std::vector<std::string> Args) { Arguments() = std::move(Args); }
+
+std::string ParamStr(int Index) {
+  if (Index == 0) return GetModuleFileName();
+  const auto& args = Arguments();
+  if (Index < 0 || static_cast<std::size_t>(Index) >= args.size()) return {};
+  return args[static_cast<std::size_t>(Index)];
+}
+
+void SetModuleFileNameForTesting(const std::string& Path) { ModuleFileNameOverride() = Path; }
+
+std::string GetModuleFileName() {
+  if (ModuleFileNameOverride()) return *ModuleFileNameOverride();
+  // The kernel's own record of the running executable: independent of the current folder and
+  // of how the program was called.
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return Arguments().empty() ? std::string() : Arguments().front();
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool FileExists(const std::string& FileName) {
+  struct stat st {};
+  return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string ExtractFilePath(const std::string& FileName) {
+#ifdef _WIN32
+  const std::size_t last = FileName.find_last_of("\\:");
+#else
+  const std::size_t last = FileName.find_last_of(PathDelim);
+#endif
+  return last == std::string::npos ? std::string() : FileName.substr(0, last + 1);
+}
+
+std::string IncludeTrailingBackslash(const std::string& Path) {
+  if (!Path.empty() && Path.back() == PathDelim) return Path;
+  return Path + PathDelim;
+}
+
+}  // namespace platform

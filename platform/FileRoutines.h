@@ -1,0 +1,39 @@
+// File, path and process routines: the command-line arguments, the program's own file name,
+// file existence and path pieces.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The path separator of this system.
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr char PathDelim = '/';
+#endif
+
+// Records the process's arguments once at start-up (argv as the system split them).
+void SetCommandLineArguments(std::vector<std::string> Args);
+
+// Argument Index of the command line; argument 0 is the program file's full path as the system
+// reports it for the running executable. Missing arguments give the empty string.
+std::string ParamStr(int Index);
+
+// Tests can stand a program file somewhere else (its folder is where the run files live).
+void SetModuleFileNameForTesting(const std::string& Path);
+
+// The full path of the running executable.
+std::string GetModuleFileName();
+
+// True when a file of that path exists; a folder does not count.
+bool FileExists(const std::string& FileName);
+
+// The part of FileName up to and including its last path separator (or drive colon on Windows).
+std::string ExtractFilePath(const std::string& FileName);
+
+// Path with a path separator at its end, unless it ends with one already.
+std::string IncludeTrailingBackslash(const std::string& Path);
+
+}  // namespace platform

@@ -1,0 +1,385 @@
+#include "platform/QtDesktop.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEventLoop>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+// The program's strings are 8-bit bytes in the system code page; until that code page is
+// honoured here, bytes map one to one onto the first 256 code points.
+QString FromBytes(const std::string& Text) {
+  return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+// Box texts separate their lines with CR LF; a QLabel breaks lines at LF alone.
+QString DisplayText(const std::string& Text) {
+  return FromBytes(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// An error box whose buttons, default button and Escape answer are ours, not the style's:
+// QMessageBox picks Abort as the Escape answer of an Abort/Retry box and gives its standard
+// buttons no mnemonics.
+class ErrorDialog : public QDialog {
+ public:
+  ErrorDialog(QWidget* Parent, const QString& Title, const QString& Text, TMsgDlgButtons Buttons,
+              bool StayOnTop)
+      : QDialog(Parent), escapeAnswersOk_(Buttons != TMsgDlgButtons::AbortRetry) {
+    Qt::WindowFlags flags = Qt::Dialog;
+    // A box without OK has no Cancel-like answer: offer no close button for it.
+    if (!escapeAnswersOk_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // The form stays on top of other programs; its box must not fall behind it.
+    if (StayOnTop) flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    setWindowTitle(Title);
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                        .pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* text = new QLabel(Text, this);
+    text->setTextFormat(Qt::PlainText);  // a file name with '<' must not turn into markup
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
+
+    auto* message = new QHBoxLayout;
+    message->addWidget(icon, 0, Qt::AlignTop);
+    message->addSpacing(12);
+    message->addWidget(text, 1, Qt::AlignVCenter);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    // Creation order is the Tab order: OK, Abort or Abort, Retry.
+    switch (Buttons) {
+      case TMsgDlgButtons::OK:
+        AddButton(buttons, QStringLiteral("&OK"), TModalResult::mrOk, true);
+        break;
+      case TMsgDlgButtons::OKAbort:
+        AddButton(buttons, QStringLiteral("&OK"), TModalResult::mrOk, true);
+        AddButton(buttons, QStringLiteral("&Abort"), TModalResult::mrAbort, false);
+        break;
+      case TMsgDlgButtons::AbortRetry:
+        AddButton(buttons, QStringLiteral("&Abort"), TModalResult::mrAbort, false);
+        AddButton(buttons, QStringLiteral("&Retry"), TModalResult::mrRetry, true);
+        break;
+    }
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(message);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    // A message box is as large as its text and buttons, and cannot be resized.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
+
+  TModalResult Ask() { return static_cast<TModalResult>(exec()); }
+
+ protected:
+  // Escape and the window's close button: OK where the box has it; nothing otherwise, so that
+  // only a deliberate Abort aborts.
+  void reject() override {
+    if (escapeAnswersOk_) done(static_cast<int>(TModalResult::mrOk));
+  }
+
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+      reject();
+      Event->accept();
+      return;
+    }
+    QDialog::keyPressEvent(Event);
+  }
+
+  void closeEvent(QCloseEvent* Event) override {
+    if (!isVisible()) {
+      Event->accept();
+      return;
+    }
+    reject();
+    if (isVisible()) Event->ignore();
+  }
+
+ private:
+  void AddButton(QHBoxLayout* Row, const QString& Text, TModalResult Result, bool IsDefault) {
+    auto* button = new QPushButton(Text, this);
+    // Return presses the focused button, the default one until Tab moves the focus.
+    button->setAutoDefault(true);
+    button->setDefault(IsDefault);
+    if (IsDefault) button->setFocus(Qt::OtherFocusReason);
+    connect(button, &QPushButton::clicked, this, [this, Result] { done(static_cast<int>(Result)); });
+    Row->addWidget(button);
+  }
+
+  bool escapeAnswersOk_;
+};
+
+// Drops Qt's own chatter while the QApplication starts: a display that cannot be opened is
+// expected here (we fall back to the headless desktop) and its warnings, like the ones of the
+// fallback platform, must not litter standard error, which carries the program's messages.
+// Critical and fatal messages still pass, and everything does when the user asked Qt for
+// diagnostics.
+class QuietStartup {
+ public:
+  QuietStartup() {
+    if (qEnvironmentVariableIsEmpty("QT_DEBUG_PLUGINS") &&
+        qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+      previous_ = qInstallMessageHandler(&QuietStartup::Handle);
+      installed_ = true;
+    }
+  }
+  ~QuietStartup() {
+    if (installed_) qInstallMessageHandler(previous_);
+  }
+  QuietStartup(const QuietStartup&) = delete;
+  QuietStartup& operator=(const QuietStartup&) = delete;
+
+ private:
+  static void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
+    if (Type != QtCriticalMsg && Type != QtFatalMsg) return;
+    // Qt hands back its default handler when none was installed before.
+    if (previous_) previous_(Type, Context, Message);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  bool installed_ = false;
+};
+
+bool IsSet(const char* Value) { return Value != nullptr && *Value != '\0'; }
+
+}  // namespace
+
+// The form window: a fixed-size top-level window holding the label. Closing it (from the window
+// manager) ends the application, as closing a main form does.
+class QtFormWindow : public QWidget {
+ public:
+  QtFormWindow(const WindowSpec& Spec, std::function<void()> OnClose)
+      : QWidget(nullptr, Qt::Window | (Spec.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget)),
+        onClose_(std::move(OnClose)),
+        labelLeft_(Spec.LabelLeft),
+        labelTop_(Spec.LabelTop),
+        labelHeight_(Spec.LabelHeight),
+        labelRightMargin_(Spec.Width - (Spec.LabelLeft + Spec.LabelWidth)) {
+    setWindowTitle(FromBytes(Spec.Caption));
+    label_ = new QLabel(FromBytes(Spec.LabelCaption), this);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QFont font = label_->font();
+    if (Spec.LabelFontPixels > 0) font.setPixelSize(Spec.LabelFontPixels);
+    font.setBold(Spec.LabelBold);
+    label_->setFont(font);
+    label_->setGeometry(Spec.LabelLeft, Spec.LabelTop, Spec.LabelWidth, Spec.LabelHeight);
+  }
+
+  bool StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
+
+ protected:
+  // The label is anchored left, top and right: it keeps its right margin as the width changes.
+  void resizeEvent(QResizeEvent* Event) override {
+    QWidget::resizeEvent(Event);
+    label_->setGeometry(labelLeft_, labelTop_, width() - labelLeft_ - labelRightMargin_,
+                        labelHeight_);
+  }
+
+  void closeEvent(QCloseEvent* Event) override {
+    Event->accept();
+    if (onClose_) onClose_();
+  }
+
+ private:
+  std::function<void()> onClose_;
+  QLabel* label_ = nullptr;
+  int labelLeft_, labelTop_, labelHeight_, labelRightMargin_;
+};
+
+QtDesktop::QtDesktop(int& argc, char** argv)
+    : app_(std::make_unique<QApplication>(argc, argv)), timer_(std::make_unique<QTimer>()) {
+  // Closing a message box must never end the loop by itself: the program decides when it ends.
+  QApplication::setQuitOnLastWindowClosed(false);
+  timer_->setSingleShot(false);
+  QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
+    auto tick = onTick_;  // the handler may stop or restart the timer
+    if (tick) tick();
+    QuitIfIdle();
+  });
+}
+
+QtDesktop::~QtDesktop() {
+  timer_->stop();
+  timer_.reset();
+  form_.reset();
+  app_.reset();
+}
+
+void QtDesktop::CreateFormWindow(const WindowSpec& Spec) {
+  form_ = std::make_unique<QtFormWindow>(Spec, [this] { QuitLoop(); });
+  form_->setFixedSize(Spec.Width, Spec.Height);
+  int left = Spec.Left;
+  int top = Spec.Top;
+  if (Spec.ScreenCenter) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      left = area.x() + (area.width() - Spec.Width) / 2;
+      top = area.y() + (area.height() - Spec.Height) / 2;
+    }
+  }
+  // Placed now, not when shown: the boxes are positioned at the form's Left/Top even while the
+  // window is transparent and so never mapped.
+  form_->move(left, top);
+  form_->resize(Spec.Width, Spec.Height);
+  UpdateFormVisibility();
+}
+
+WindowPosition QtDesktop::FormPosition() const {
+  if (!form_) return {};
+  return {form_->x(), form_->y()};
+}
+
+void QtDesktop::ShowFormWindow() {
+  formShown_ = true;
+  UpdateFormVisibility();
+}
+
+void QtDesktop::SetFormAlpha(int Alpha) {
+  alpha_ = Alpha < 0 ? 0 : (Alpha > 255 ? 255 : Alpha);
+  UpdateFormVisibility();
+}
+
+void QtDesktop::UpdateFormVisibility() {
+  if (!form_) return;
+  // An X server without a compositor draws a window of opacity 0 as an opaque one: a fully
+  // transparent form is kept unmapped instead, its geometry untouched.
+  if (formShown_ && alpha_ != 0) {
+    form_->setWindowOpacity(alpha_ / 255.0);
+    if (!form_->isVisible()) form_->show();
+    form_->raise();
+  } else if (form_->isVisible()) {
+    form_->hide();
+    QuitIfIdle();
+  }
+}
+
+void QtDesktop::Beep() { QApplication::beep(); }
+
+TModalResult QtDesktop::ShowMessageBox(const MessageBoxSpec& Box) {
+  TModalResult answer;
+  {
+    ErrorDialog dialog(form_.get(), QStringLiteral("Error"), DisplayText(Box.Text), Box.Buttons,
+                       form_ && form_->StaysOnTop());
+    // Moved before exec(): a box that was moved explicitly is not re-centred by Qt.
+    dialog.move(Box.X, Box.Y);
+    answer = dialog.Ask();
+  }
+  QuitIfIdle();
+  return answer;
+}
+
+void QtDesktop::ShowErrorBox(const std::string& Message, const std::string& Title) {
+  {
+    ErrorDialog dialog(form_.get(), FromBytes(Title), DisplayText(Message), TMsgDlgButtons::OK,
+                       form_ && form_->StaysOnTop());
+    dialog.Ask();
+  }
+  QuitIfIdle();
+}
+
+void QtDesktop::StartTimer(int IntervalMs, std::function<void()> OnTick) {
+  // A message timer with no interval never fires; QTimer's 0 would fire on every idle pass.
+  if (IntervalMs <= 0) {
+    StopTimer();
+    return;
+  }
+  onTick_ = std::move(OnTick);
+  timer_->start(IntervalMs);
+}
+
+void QtDesktop::StopTimer() {
+  timer_->stop();
+  onTick_ = nullptr;
+  QuitIfIdle();
+}
+
+void QtDesktop::RunLoop() {
+  if (quitPending_) {
+    quitPending_ = false;
+    return;
+  }
+  // Nothing could ever wake the loop: return rather than wait for ever.
+  if (!timer_->isActive() && !AnyWindowVisible()) return;
+  // A loop of our own rather than QApplication::exec(): QCoreApplication::exit() also ends the
+  // nested loop of a modal box that is open at the time, which would then answer "none".
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
+}
+
+void QtDesktop::QuitLoop() {
+  if (loop_) {
+    loop_->quit();
+  } else {
+    quitPending_ = true;
+  }
+}
+
+std::string QtDesktop::PlatformName() const { return QGuiApplication::platformName().toStdString(); }
+
+void QtDesktop::QuitIfIdle() {
+  if (loop_ && !timer_->isActive() && !AnyWindowVisible()) loop_->quit();
+}
+
+bool QtDesktop::AnyWindowVisible() const {
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) return true;
+  }
+  return false;
+}
+
+std::string QtPlatformRequest(const char* Display, const char* WaylandDisplay) {
+  if (IsSet(Display)) return "xcb;offscreen";
+  if (IsSet(WaylandDisplay)) return "wayland;xcb;offscreen";
+  return "";
+}
+
+std::unique_ptr<Desktop> TryCreateQtDesktop(int& argc, char** argv) {
+  const std::string request =
+      QtPlatformRequest(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  if (request.empty()) return nullptr;
+
+  // Without a list ending in "offscreen", a display that cannot be opened aborts the process
+  // inside the QApplication constructor.
+  const bool userChose = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  if (!userChose) qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(request));
+  std::unique_ptr<QtDesktop> desktop;
+  {
+    QuietStartup quiet;
+    desktop = std::make_unique<QtDesktop>(argc, argv);
+  }
+  // Qt has read it; programs we might start should see the environment we were given.
+  if (!userChose) qunsetenv("QT_QPA_PLATFORM");
+
+  // Offscreen and minimal draw nowhere, and a modal box there blocks for ever.
+  const std::string platform = desktop->PlatformName();
+  if (platform == "offscreen" || platform == "minimal") return nullptr;
+  return desktop;
+}
+
+}  // namespace platform

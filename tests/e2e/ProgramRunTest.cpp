@@ -1,0 +1,118 @@
+// The real program, copied into a fresh folder per run as a calling script would, without a
+// display.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+const std::string kInUseStatus =
+    "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
+    "the CloseFile Script and \r\ntry again.\r\n";
+
+class ProgramFolder {
+ public:
+  ProgramFolder() {
+    std::filesystem::copy_file(QUILLOMAR_BINARY, folder_.File("Quillomar"));
+  }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+
+  // Runs the program as a script would, with no display; returns its exit code.
+  std::optional<int> Run(std::optional<std::string> commandString) {
+    ChildProcess::Options options;
+    options.Argv = {File("Quillomar")};
+    if (commandString) options.Argv.push_back(*commandString);
+    options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                   {"QT_QPA_PLATFORM", std::nullopt}};
+    options.StderrFile = File("stderr.txt");
+    ChildProcess program(options);
+    return program.Wait(std::chrono::seconds(20));
+  }
+  std::string Stderr() const { return ReadFileBytes(File("stderr.txt")); }
+
+ private:
+  TempFolder folder_;
+};
+
+}  // namespace
+
+TEST(Program, TypicalRunByteForByte) {
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "Hello\r\nWorld\r\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(folder.Run("::LF=::SP|::CR=::SP|World=Earth"), 0);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "Hello  Earth  \r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")),
+            folder.File("") + "\r\n\r\n::LF=::SP|::CR=::SP|World=Earth\r\n");
+  // The pass waits for the start timer: a run never ends before it.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+}
+
+TEST(Program, LineBreaksAndEmptyInput) {
+  struct Case { std::string raw, commStr, out; };
+  const Case cases[] = {
+      {"", "a=b", ""},
+      {"one\ntwo\nthree", "two=2", "one\r\n2\r\nthree\r\n"},
+      {"xay", "a=b", "xby\r\n"},
+      {"a\rb", "b=c", "a\r\nc\r\n"},
+      {"ab", "b=::LF", "a\r\n\r\n"},   // a lone LF a pair puts in is written as CR LF
+  };
+  for (const auto& c : cases) {
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run(c.commStr), 0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out) << c.commStr;
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}
+
+TEST(Program, OutputHeldByAnotherProcessIsLeftAlone) {
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  WriteFileBytes(folder.File("ModData.txt"), "held by someone else");
+  ChildProcess holder = HoldOpen(folder.File("ModData.txt"));
+  ASSERT_TRUE(WaitUntilOpened(holder.Pid(), folder.File("ModData.txt"), std::chrono::seconds(5)));
+  EXPECT_EQ(folder.Run("a=b"), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "held by someone else");
+  // Without a display each box is told on standard error with the answer taken.
+  const std::string err = folder.Stderr();
+  EXPECT_NE(err.find("[Abort, Retry]"), std::string::npos) << err;
+  EXPECT_NE(err.find("answered Retry"), std::string::npos) << err;
+  EXPECT_NE(err.find("still in use"), std::string::npos) << err;
+}
+
+TEST(Program, DebugTraceHeldByAnotherProcessIsSkipped) {
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  WriteFileBytes(folder.File("DBug.txt"), "old trace");
+  ChildProcess holder = HoldOpen(folder.File("DBug.txt"));
+  ASSERT_TRUE(WaitUntilOpened(holder.Pid(), folder.File("DBug.txt"), std::chrono::seconds(5)));
+  EXPECT_EQ(folder.Run("a=b"), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")), "old trace");
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "xby\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+}
+
+TEST(Program, WithoutAnArgumentTheDefaultIsTraced) {
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "plain\r\n");
+  EXPECT_EQ(folder.Run(std::nullopt), 0);
+  const std::string trace = ReadFileBytes(folder.File("DBug.txt"));
+  EXPECT_NE(trace.find("\r\n\r\n::LF=::SP|::CR=::SP|"), std::string::npos) << trace;
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
+            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+}
+
+TEST(Program, MissingInputStillEndsTheRun) {
+  ProgramFolder folder;
+  EXPECT_EQ(folder.Run("a=b"), 0);
+  EXPECT_FALSE(Exists(folder.File("ModData.txt")));
+  EXPECT_NE(folder.Stderr().find(folder.File("RawData.txt")), std::string::npos)
+      << folder.Stderr();
+}

@@ -1,0 +1,152 @@
+// Whole runs inside the test process, answered by the scripted desktop.
+#include <gtest/gtest.h>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FormFixture.h"
+
+using platform::TModalResult;
+using platform::TMsgDlgButtons;
+
+namespace {
+
+const std::string kInUseStatus =
+    "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
+    "the CloseFile Script and \r\ntry again.\r\n";
+
+const std::string kInUseAtStart =
+    "         The ModData.txt file is in use\r\n"
+    "Click the Start button on the CloseFile script to close it\r\n"
+    "and then click the Retry button here to try again.\r\n"
+    "Otherwise, click Abort to cancel this program and then\r\n"
+    "click the Start button on the CloseFile script. Then try\r\n"
+    "running your script again.";
+
+const std::string kStillInUse =
+    "        The ModData.txt file is still in use\r\n"
+    "A new ModData.txt file will NOT be generated. One more\r\n"
+    "thing to try is to save your work in the Project and\r\n"
+    "then close the project and re-open it and try again.";
+
+long Count(const std::vector<std::string>& log, const std::string& what) {
+  return std::count(log.begin(), log.end(), what);
+}
+
+}  // namespace
+
+TEST(Run, TypicalRunWritesOutputStatusAndCloses) {
+  InProcessRun run("::LF=::SP|::CR=::SP|World=Earth", "Hello\r\nWorld\r\n");
+  run.Start();
+  run.RunLoop();
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "Hello  Earth  \r\n");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
+  EXPECT_EQ(Count(run.Desktop().Log, "beep"), 0);
+  EXPECT_TRUE(run.Desktop().Boxes.empty());
+}
+
+TEST(Run, OutputHeldAtStartAndAbortedWritesNothingButTheStatus) {
+  InProcessRun run("a=b", "xay");
+  WriteFileBytes(run.File("ModData.txt"), "held");
+  ChildProcess holder = HoldOpen(run.File("ModData.txt"));
+  ASSERT_TRUE(WaitUntilOpened(holder.Pid(), run.File("ModData.txt"), std::chrono::seconds(5)));
+  run.Desktop().Answers = {TModalResult::mrAbort};
+  run.Start();
+  run.RunLoop();
+
+  ASSERT_EQ(run.Desktop().Boxes.size(), 1u);
+  const auto& box = run.Desktop().Boxes[0].Box;
+  EXPECT_EQ(box.Text, kInUseAtStart);
+  EXPECT_EQ(box.Buttons, TMsgDlgButtons::AbortRetry);
+  EXPECT_EQ(box.X, run.Form().Left());
+  EXPECT_EQ(box.Y, run.Form().Top());
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")).size(), 108u);
+  EXPECT_TRUE(run.Fields().StrPairs()[0].pLeftStr.empty());  // the pairs were never split
+  EXPECT_EQ(Count(run.Desktop().Log, "beep"), 2);  // before the box, and at the end
+  EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
+}
+
+TEST(Run, RetryGoesOnAndTheSecondTestKeepsTheHeldOutput) {
+  InProcessRun run("a=b", "xay");
+  WriteFileBytes(run.File("ModData.txt"), "held");
+  ChildProcess holder = HoldOpen(run.File("ModData.txt"));
+  ASSERT_TRUE(WaitUntilOpened(holder.Pid(), run.File("ModData.txt"), std::chrono::seconds(5)));
+  run.Desktop().Answers = {TModalResult::mrRetry};
+  run.Start();
+  run.RunLoop();
+
+  ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, kStillInUse);
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Buttons, TMsgDlgButtons::OK);
+  EXPECT_EQ(run.Fields().StrPairs()[0].pLeftStr, "a");  // the pass went on
+  EXPECT_EQ(run.Fields().ProgState(), "ERROR");
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+}
+
+TEST(Run, OutputFreedAfterRetryIsWritten) {
+  InProcessRun run("a=b", "xay");
+  WriteFileBytes(run.File("ModData.txt"), "held");
+  auto holder = std::make_unique<ChildProcess>(ChildProcess::Options{
+      .Argv = {"sleep", "60"}, .StdoutFile = run.File("ModData.txt"), .StdoutAppend = true});
+  ASSERT_TRUE(WaitUntilOpened(holder->Pid(), run.File("ModData.txt"), std::chrono::seconds(5)));
+  run.Start();
+  // The user closes the other program, then answers Retry.
+  run.Desktop().Answers = {TModalResult::mrRetry};
+  holder.reset();
+  run.RunLoop();
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "xby\r\n");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+}
+
+TEST(Run, WithDialogsOffNothingIsAskedButTheEndStillBeeps) {
+  InProcessRun run("::SOE=F|a=b", "xay");
+  WriteFileBytes(run.File("ModData.txt"), "held");
+  ChildProcess holder = HoldOpen(run.File("ModData.txt"));
+  ASSERT_TRUE(WaitUntilOpened(holder.Pid(), run.File("ModData.txt"), std::chrono::seconds(5)));
+  run.Start();
+  run.RunLoop();
+  EXPECT_TRUE(run.Desktop().Boxes.empty());
+  EXPECT_EQ(Count(run.Desktop().Log, "beep"), 1);
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+}
+
+TEST(Run, StartTextAbortedLeavesOutputAlone) {
+  InProcessRun run("::STF=Nowhere|a=b", "xay");
+  WriteFileBytes(run.File("ModData.txt"), "old");
+  run.Desktop().Answers = {TModalResult::mrAbort};
+  run.Start();
+  run.RunLoop();
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "old");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
+            "ERROR\r\nThe search string nowhere could not be found\r\n");
+}
+
+TEST(Run, DefaultCommandStringOnAPlainText) {
+  InProcessRun run(std::nullopt, "(Here) {are} $5 \"quotes\"\r\nand \\\"escaped\\\" ones. END\r\n");
+  run.Start();
+  run.RunLoop();
+  ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
+  EXPECT_EQ(run.Desktop().Boxes[0].Box.Buttons, TMsgDlgButtons::OKAbort);
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Buttons, TMsgDlgButtons::OK);
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")),
+            " Here   are   5  quotes   and  escaped  ones. eND  \r\n");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
+            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+}
+
+TEST(Run, MissingInputEndsTheRunWithTheErrorShown) {
+  InProcessRun run("a=b", std::nullopt);
+  run.Start();
+  run.RunLoop();
+  EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
+  const auto& log = run.Desktop().Log;
+  const bool shown = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+    return line.rfind("error box Quillomar: ", 0) == 0 &&
+           line.find(run.File("RawData.txt")) != std::string::npos;
+  });
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(Exists(run.File("ModData.txt")));
+}

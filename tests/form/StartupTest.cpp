@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "lib/ScrubDefs.h"
+#include "tests/support/FormFixture.h"
+
+TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
+  InProcessRun run("Hello=Bye|World=Earth");
+  run.Start();
+  auto f = run.Fields();
+  const std::string folder = run.File("");
+  EXPECT_EQ(f.ProgFilePath(), folder);
+  EXPECT_EQ(f.ProgFilePath().back(), '/');
+  EXPECT_EQ(f.CommStr(), "Hello=Bye|World=Earth");
+  EXPECT_EQ(f.ProgState(), "NORMAL");
+  EXPECT_TRUE(f.StopOnError());
+  EXPECT_TRUE(f.STTCaseSensitive() && f.ENTCaseSensitive() && f.RCSCaseSensitive());
+  EXPECT_EQ(f.SemaFile(), folder + "ScrubSemaphore.txt");
+  EXPECT_EQ(f.OutFile(), folder + "ModData.txt");
+  EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")), folder + "\r\n\r\nHello=Bye|World=Earth\r\n");
+  EXPECT_EQ(run.Form().AlphaBlendValue(), 0);
+  EXPECT_EQ(run.Desktop().Alpha, 0);
+  EXPECT_FALSE(Exists(run.File("ScrubSemaphore.txt")));  // the status waits for the run's end
+}
+
+TEST(Startup, WithoutAnArgumentTheDefaultCommandStringIsUsed) {
+  for (std::optional<std::string> arg : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    InProcessRun run(arg);
+    run.Start();
+    EXPECT_EQ(run.Fields().CommStr(), DefaultCommStr);
+    EXPECT_EQ(DefaultCommStr.size(), 146u);
+    EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")),
+              run.File("") + "\r\n\r\n" + std::string(DefaultCommStr) + "\r\n");
+  }
+}
+
+TEST(Startup, ExactSoeFAnywhereSwitchesDialogsOff) {
+  struct Case { std::string commStr; bool stopOnError; };
+  const Case cases[] = {{"a=b|::SOE=F", false},     {"::SOE=False|a=b", false},
+                        {"x::SOE=Fy=z", false},     {"a=b|::soe=f", true},
+                        {"a=b|::SOE=T", true},      {"a=b", true}};
+  for (const auto& c : cases) {
+    InProcessRun run(c.commStr);
+    run.Start();
+    EXPECT_EQ(run.Fields().StopOnError(), c.stopOnError) << c.commStr;
+  }
+}
+
+TEST(Startup, SetStateKeepsScrubAllOnly) {
+  InProcessRun run("a=b");
+  run.Start();
+  auto f = run.Fields();
+  struct Case { std::string before, after; };
+  const Case cases[] = {{"SCRUBALL", "SCRUBALL"}, {"scruball", "NORMAL"}, {"ERROR", "NORMAL"},
+                        {"", "NORMAL"}};
+  for (const auto& c : cases) {
+    f.ProgState() = c.before;
+    f.SetState(ScrubDefs::NormalState);
+    EXPECT_EQ(f.ProgState(), c.after) << c.before;
+  }
+}
+
+TEST(Startup, TheScrubPassStartsOnlyInTheLoopAndOnce) {
+  InProcessRun run("a=b", "xay");
+  run.Start();
+  EXPECT_FALSE(Exists(run.File("ModData.txt")));
+  run.RunLoop();
+  const auto& log = run.Desktop().Log;
+  const auto at = [&log](const std::string& what) {
+    return std::find(log.begin(), log.end(), what) - log.begin();
+  };
+  EXPECT_LT(at("timer on 250"), at("loop"));
+  EXPECT_LT(at("loop"), at("tick"));
+  EXPECT_LT(at("tick"), at("timer off"));
+  EXPECT_EQ(run.Desktop().TicksDelivered, 1);
+  EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "xby\r\n");
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+}

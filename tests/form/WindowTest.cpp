@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "platform/Desktop.h"
+#include "tests/support/FormFixture.h"
+
+using platform::TModalResult;
+using platform::TMsgDlgButtons;
+
+namespace {
+
+struct WindowCase {
+  std::string name;
+  std::string input;
+  std::string startText, endText;
+  std::int32_t startPos = 0, count = 0;
+  bool sttCase = true, entCase = true, dialogs = true;
+  std::vector<TModalResult> answers;
+  // expected
+  std::string window;
+  Error_Type error = Error_Type::etNone;
+  std::vector<TMsgDlgButtons> boxes;
+  std::string state = "NORMAL";
+  std::string finalStartText, finalEndText;  // when the search lowers them
+};
+
+}  // namespace
+
+TEST(Window, ChoosesTheTextTheOptionsAskFor) {
+  using E = Error_Type;
+  using B = TMsgDlgButtons;
+  const WindowCase cases[] = {
+      {.name = "no options", .input = "abc\r\n", .window = "abc\r\n"},
+      {.name = "start text alone does not cut", .input = "abc\r\n", .startText = "b",
+       .window = "abc\r\n"},
+      {.name = "start text and count", .input = "aBcdef\r\n", .startText = "B", .count = 3,
+       .window = "Bcd"},
+      {.name = "start and end text", .input = "aBcdef\r\n", .startText = "B", .endText = "e",
+       .window = "Bcde"},
+      {.name = "end text only takes one more", .input = "abcdef\r\n", .endText = "c",
+       .window = "abcd"},
+      {.name = "end text searched from its length past the start", .input = "abcd\r\n",
+       .startText = "b", .endText = "cd", .window = "bcd\r\n", .error = E::etEndSrchFail,
+       .boxes = {B::OK}},
+      {.name = "start position and count", .input = "abcdef\r\n", .startPos = 2, .count = 3,
+       .window = "bcd"},
+      {.name = "count cut short at the end", .input = "abcdef\r\n", .startPos = 5, .count = 100,
+       .window = "ef\r\n"},
+      {.name = "start position wins over start text", .input = "abcdef\r\n", .startText = "zzz",
+       .startPos = 3, .count = 2, .window = "cd"},
+      {.name = "start position beyond the end", .input = "abc\r\n", .startPos = 999,
+       .window = "abc\r\n", .error = E::etPosBeyondEOF, .boxes = {B::OK}},
+      {.name = "end text missing, then position beyond", .input = "abc\r\n", .endText = "zz",
+       .startPos = 999, .window = "abc\r\n", .error = E::etPosBeyondEOF,
+       .boxes = {B::OK, B::OK}},
+      {.name = "start text not found, OK", .input = "xyz\r\n", .startText = "ABC",
+       .sttCase = false, .window = "xyz\r\n", .error = E::etStartSrchFail,
+       .boxes = {B::OKAbort}, .finalStartText = "abc"},
+      {.name = "start text not found, Abort", .input = "xyz\r\n", .startText = "q",
+       .endText = "y", .answers = {TModalResult::mrAbort}, .window = "",
+       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .state = "ERROR"},
+      {.name = "start text not found, end text found", .input = "abcdef\r\n", .startText = "zz",
+       .endText = "c", .window = "abcd", .error = E::etStartSrchFail, .boxes = {B::OKAbort}},
+      {.name = "searches without case lower the texts", .input = "aBcDeF\r\n",
+       .startText = "b", .endText = "E", .sttCase = false, .entCase = false, .window = "BcDe",
+       .finalStartText = "b", .finalEndText = "e"},
+      {.name = "search without case is ASCII only", .input = "a\xC4" "b\r\n",
+       .startText = "\xE4", .sttCase = false, .window = "a\xC4" "b\r\n",
+       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .finalStartText = "\xE4"},
+      {.name = "a negative start position searches from the first character",
+       .input = "abcdef\r\n", .endText = "b", .startPos = -5, .window = "abcdef\r\n"},
+      {.name = "dialogs off: same fallbacks, no boxes", .input = "abc\r\n", .endText = "zz",
+       .dialogs = false, .window = "abc\r\n", .error = E::etEndSrchFail},
+      {.name = "empty input: nothing searched", .input = "", .startText = "zz", .endText = "q",
+       .window = "", .error = E::etNone},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InProcessRun run("a=b");
+    run.Start();
+    auto f = run.Fields();
+    f.StartText() = c.startText;
+    f.EndText() = c.endText;
+    f.StartPos() = c.startPos;
+    f.StrCount() = c.count;
+    f.STTCaseSensitive() = c.sttCase;
+    f.ENTCaseSensitive() = c.entCase;
+    f.StopOnError() = c.dialogs;
+    run.Desktop().Answers.assign(c.answers.begin(), c.answers.end());
+
+    EXPECT_EQ(f.CutWindow(c.input), c.window);
+    EXPECT_EQ(f.ErrorType(), c.error);
+    EXPECT_EQ(f.ProgState(), c.state);
+    std::vector<TMsgDlgButtons> shown;
+    for (const auto& b : run.Desktop().Boxes) shown.push_back(b.Box.Buttons);
+    EXPECT_EQ(shown, c.boxes);
+    EXPECT_EQ(f.StartText(), c.finalStartText.empty() ? c.startText : c.finalStartText);
+    EXPECT_EQ(f.EndText(), c.finalEndText.empty() ? c.endText : c.finalEndText);
+  }
+}
+
+TEST(Window, SearchMessagesNameTheTextInQuotes) {
+  InProcessRun run("a=b");
+  run.Start();
+  auto f = run.Fields();
+  f.StartText() = "Some Text";
+  f.EndText() = "Some End Text";
+  f.StartPos() = 0;
+  f.CutWindow("abc\r\n");
+  ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
+  EXPECT_EQ(run.Desktop().Boxes[0].Box.Text,
+            "The search string \"Some Text\" could not be found\r\n"
+            "A new ModData.txt file will be generated, however the\r\n"
+            "text processed will be from the start of the RawData file.");
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text,
+            "The search string \"Some End Text\" could not be found\r\n"
+            "A new ModData.txt file will be generated, however\r\n"
+            "the text processed will be to the end of the RawData file.");
+  f.StartPos() = 50;
+  f.EndText().clear();
+  f.CutWindow("abc\r\n");
+  ASSERT_EQ(run.Desktop().Boxes.size(), 3u);
+  EXPECT_EQ(run.Desktop().Boxes[2].Box.Text,
+            "The Start Position sent is beyond the end of the file \r\n"
+            "A new ModData.txt file will be generated, however the \r\n"
+            "text processed will be from the start of the RawData file.");
+  // Each box comes after a beep, at the form's position.
+  EXPECT_EQ(std::count(run.Desktop().Log.begin(), run.Desktop().Log.end(), "beep"), 3);
+  EXPECT_EQ(run.Desktop().Boxes[0].Box.X, run.Form().Left());
+  EXPECT_EQ(run.Desktop().Boxes[0].Box.Y, run.Form().Top());
+}

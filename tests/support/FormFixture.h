@@ -1,0 +1,34 @@
+// An in-process run of the program: a fresh program folder, the scripted desktop, the form
+// created (start-up done) and, on request, the message loop run to its end.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/ScrubOps.h"
+#include "tests/support/QuillomarFormInspector.h"
+#include "tests/support/ScriptedDesktop.h"
+#include "tests/support/TempFolder.h"
+
+class InProcessRun {
+ public:
+  // CommandString nullopt: started without an argument.
+  explicit InProcessRun(std::optional<std::string> CommandString,
+                        std::optional<std::string> RawData = std::string());
+  ~InProcessRun();
+
+  ScriptedDesktop& Desktop() { return *desktop_; }
+  QuillomarFormInspector Fields() { return {*form_}; }
+  TQuillomarForm& Form() { return *form_; }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  // Creates the form (start-up) and runs the loop until the program closes.
+  void Start();
+  void RunLoop();
+
+ private:
+  TempFolder folder_;
+  ScriptedDesktop* desktop_ = nullptr;
+  std::unique_ptr<platform::TApplication> app_;
+  std::unique_ptr<TQuillomarForm> form_;
+};
