@@ -116,3 +116,46 @@ TEST(Program, MissingInputStillEndsTheRun) {
   EXPECT_NE(folder.Stderr().find(folder.File("RawData.txt")), std::string::npos)
       << folder.Stderr();
 }
+
+TEST(Program, CodesAndOptionsEndToEnd) {
+  struct Case { std::string name, raw, commStr, out, status; };
+  const Case cases[] = {
+      {"window by start and end text", "head\r\nBEGIN body END tail\r\n",
+       "::STT=BEGIN|::ENT=END|::SP=_", "BEGIN_body_END\r\n", "SUCCESS\r\n"},
+      {"window by position and count", "0123456789\r\n", "::STP=3|::CNT=4", "2345\r\n",
+       "SUCCESS\r\n"},
+      {"replacement ignoring case over Windows-1252 letters", "\xE4\xC4 a\xC4z\r\n",
+       "::RCS=F|\xE4=x", "xx axz\r\n", "SUCCESS\r\n"},
+      {"replacement with case", "\xE4\xC4\r\n", "\xE4=x", "x\xC4\r\n", "SUCCESS\r\n"},
+      {"codes for characters a command line cannot carry", "say \"hi\" | (ok)\r\n",
+       "::QD=::39|::VL=::SR|::LP=::NUL|::RP=::NUL", "say 'hi' / ok\r\n", "SUCCESS\r\n"},
+      // The stopped side keeps its text, and the pair still applies with it.
+      {"loop guard", "a::b\r\n", "a=::XY|::SOE=F", "::XY::b\r\n",
+       "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
+       "your parameters string.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run(c.commStr), 0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), c.status);
+  }
+}
+
+TEST(Program, DefaultCommandStringAnswersBothSearchBoxesWithOK) {
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "Text (one)\r\n{two} $3 \"END\"\r\n");
+  EXPECT_EQ(folder.Run(std::nullopt), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "Text  one    two   3  eND   \r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
+            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+  const std::string err = folder.Stderr();
+  const auto startBox = err.find("[OK, Abort]");
+  const auto endBox = err.find("[OK]");
+  ASSERT_NE(startBox, std::string::npos) << err;
+  ASSERT_NE(endBox, std::string::npos) << err;
+  EXPECT_LT(startBox, endBox);
+  EXPECT_NE(err.find("\"Some Text\" could not be found"), std::string::npos) << err;
+}
