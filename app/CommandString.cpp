@@ -1,5 +1,6 @@
 // Splitting the command string into the pair table, and expanding the control codes and
 // applying the option codes of each pair.
+#include <algorithm>
 #include <cctype>
 
 #include "app/ScrubOps.h"
@@ -30,9 +31,8 @@ void ReplaceToken(std::string& WorkStr, std::string_view Token, char Replacement
 
 void TQuillomarForm::SeparateCommStr() {
   const std::vector<std::string> elements = Explode("|", FCommStr, 0);
-  for (std::size_t i = 0; i < elements.size(); ++i) {
+  for (std::size_t i = 0; i < elements.size() && i <= MaxPair; ++i) {
     const int TheIndex = static_cast<int>(i);
-    if (TheIndex > MaxPair) break;
     const std::vector<std::string> pairElements = Explode("=", elements[i], 0);
     if (pairElements.size() >= 2) {
       Str_Pair& pair = FStrPairs[i];
@@ -42,6 +42,13 @@ void TQuillomarForm::SeparateCommStr() {
     }
     ProcessControls(TheIndex);
   }
+  // The pass applies slots 0 to MaxPair - 1 only, and elements beyond the table have no slot:
+  // say so rather than drop them unnoticed. An option in the last slot has done its work.
+  const bool pairInLastSlot = !FStrPairs[MaxPair].pLeftStr.empty();
+  const bool elementsBeyond =
+      std::any_of(elements.begin() + std::min<std::size_t>(elements.size(), MaxPair + 1),
+                  elements.end(), [](const std::string& e) { return !e.empty(); });
+  if (pairInLastSlot || elementsBeyond) FErrorType = Error_Type::etTooManyPairs;
 }
 
 void TQuillomarForm::ProcessControls(int TheIndex) {

@@ -30,7 +30,11 @@ TQuillomarForm::TQuillomarForm(TApplication& Owner) : TForm(Owner), Timer1(*this
 
   Timer1.Interval = 250;
   Timer1.OnTimer = [this](TObject* Sender) { Timer1Timer(Sender); };
+
+  Owner.OnException = [this](const std::exception& E) { EndRunAfterError(E); };
 }
+
+TQuillomarForm::~TQuillomarForm() { Application().OnException = nullptr; }
 
 WindowSpec TQuillomarForm::DescribeWindow() const {
   WindowSpec spec;

@@ -19,6 +19,8 @@ enum class Error_Type {
   etEndSrchFail,
   etTimesThruExceeded,
   etPosBeyondEOF,
+  etTooManyPairs,  // elements beyond the pair table, or a pair in its last slot, were not used
+  etRunFailed,     // an error of the system (a file, a number) stopped the run
 };
 
 // One slot of the pair table: the text to search for and its replacement.
@@ -49,6 +51,7 @@ class TQuillomarForm : public platform::TForm {
  public:
   // Builds the form from its resource: window, label and the (disabled) start timer.
   explicit TQuillomarForm(platform::TApplication& Owner);
+  ~TQuillomarForm() override;
 
   platform::TTimer Timer1;
   platform::TLabel Label1;
@@ -79,6 +82,9 @@ class TQuillomarForm : public platform::TForm {
   void ApplyPairs(std::string& TempStr) const;
   void WriteDebugTrace();
   void WriteStatusReport();
+  // Every run ends with a report: an error that escaped a step is shown, reported and the form
+  // closed.
+  void EndRunAfterError(const std::exception& E);
   // Beep and a box at the form's position when error dialogs are on; mrNone when they are off.
   platform::TModalResult ShowErrorDialog(const std::string& Message,
                                          platform::TMsgDlgButtons Buttons);
@@ -103,6 +109,7 @@ class TQuillomarForm : public platform::TForm {
   std::string FStartText;
   std::string FEndText;
   std::string FTimesThruStr;
+  std::string FFailureText;  // what stopped a run with etRunFailed, on one line
   std::int32_t FStartPos = 0;
   std::int32_t FStrCount = 0;
   std::int32_t FDataAmt = 0;

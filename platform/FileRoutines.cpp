@@ -1,9 +1,13 @@
 #include "platform/FileRoutines.h"
 
+#include "platform/Exceptions.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <optional>
 
 namespace platform {
@@ -41,6 +45,17 @@ std::string GetModuleFileName() {
   if (n <= 0) return Arguments().empty() ? std::string() : Arguments().front();
   return std::string(buffer, static_cast<std::size_t>(n));
 }
+
+std::string TemporaryNameBeside(const std::string& FileName) {
+  return FileName + "." + std::to_string(::getpid()) + ".tmp";
+}
+
+void ReplaceFile(const std::string& From, const std::string& To) {
+  if (std::rename(From.c_str(), To.c_str()) != 0)
+    throw EInOutError(FileErrorMessage("replace", To, errno) + " (from \"" + From + "\")");
+}
+
+void DeleteFileQuietly(const std::string& FileName) { ::unlink(FileName.c_str()); }
 
 bool FileExists(const std::string& FileName) {
   struct stat st {};

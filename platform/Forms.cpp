@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include <iostream>
+
 #include "platform/FileRoutines.h"
 #include "platform/Strings.h"
 
@@ -36,9 +38,20 @@ void TApplication::DispatchEvent(const std::function<void()>& Handler) {
 }
 
 void TApplication::HandleException(const std::exception& E) {
+  if (OnException) {
+    try {
+      OnException(E);
+    } catch (const std::exception& inner) {
+      std::cerr << Title() << ": " << E.what() << "; then: " << inner.what() << "\n";
+    }
+  } else {
+    ShowException(E);
+  }
+  if (!terminated_) Terminate();
+}
+
+void TApplication::ShowException(const std::exception& E) {
   desktop_->ShowErrorBox(E.what(), Title());
-  // Nobody can see the window to close it: a run whose event failed ends here, never idles.
-  Terminate();
 }
 
 std::string TApplication::Title() const {

@@ -39,10 +39,15 @@ class TApplication {
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  // Runs an event handler; an error escaping it is shown in the standard error box.
+  // Runs an event handler; an error escaping it goes to HandleException.
   void DispatchEvent(const std::function<void()>& Handler);
-  // Shows an error that escaped an event handler.
-  virtual void HandleException(const std::exception& E);
+  // Ends the run after an error escaped an event handler: OnException when it is set (it decides
+  // what the user is shown and told), otherwise the standard error box. Either way the
+  // application then terminates: nobody can see the window to close it.
+  void HandleException(const std::exception& E);
+  std::function<void(const std::exception&)> OnException;
+  // The standard error box: the error's message, the stop icon, OK, the title below.
+  void ShowException(const std::exception& E);
   // The title of the standard error box: the program file's name up to its first full stop,
   // every character after the first in lower case.
   std::string Title() const;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <vector>
 
 namespace platform {
 
@@ -101,10 +103,23 @@ class ErrorDialog : public QDialog {
   }
 
   void keyPressEvent(QKeyEvent* Event) override {
-    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+    const Qt::KeyboardModifiers modifiers = Event->modifiers();
+    if (Event->key() == Qt::Key_Escape && modifiers == Qt::NoModifier) {
       reject();
       Event->accept();
       return;
+    }
+    // As in any message box, the underlined letter alone chooses its button: "&Abort" answers
+    // to A as well as to Alt+A (Qt itself binds only Alt+A).
+    if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+      for (QPushButton* button : buttons_) {
+        const QKeySequence mnemonic = button->shortcut();
+        if (!mnemonic.isEmpty() && mnemonic[0].key() == Event->key()) {
+          Event->accept();
+          button->click();
+          return;
+        }
+      }
     }
     QDialog::keyPressEvent(Event);
   }
@@ -127,9 +142,11 @@ class ErrorDialog : public QDialog {
     if (IsDefault) button->setFocus(Qt::OtherFocusReason);
     connect(button, &QPushButton::clicked, this, [this, Result] { done(static_cast<int>(Result)); });
     Row->addWidget(button);
+    buttons_.push_back(button);
   }
 
   bool escapeAnswersOk_;
+  std::vector<QPushButton*> buttons_;
 };
 
 // Drops Qt's own chatter while the QApplication starts: a display that cannot be opened is
@@ -296,6 +313,14 @@ void QtDesktop::ShowErrorBox(const std::string& Message, const std::string& Titl
   {
     ErrorDialog dialog(form_.get(), FromBytes(Title), DisplayText(Message), TMsgDlgButtons::OK,
                        form_ && form_->StaysOnTop());
+    // Centred on the screen ourselves: Qt's own placement guesses at a window frame and lands
+    // elsewhere without a window manager.
+    dialog.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->geometry();
+      dialog.move(area.x() + (area.width() - dialog.width()) / 2,
+                  area.y() + (area.height() - dialog.height()) / 2);
+    }
     dialog.Ask();
   }
   QuitIfIdle();

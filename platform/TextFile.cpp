@@ -11,7 +11,9 @@ TTextFile::~TTextFile() {
 }
 
 void TTextFile::Rewrite() {
-  if (file_) CloseFile();
+  // A file left open by a failed write is given up: its errors were reported then.
+  if (file_) std::fclose(file_);
+  file_ = nullptr;
   file_ = std::fopen(path_.c_str(), "wb");
   if (!file_) throw EInOutError(FileErrorMessage("create", path_, errno));
 }

@@ -2,9 +2,8 @@
 // display.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -12,30 +11,6 @@ namespace {
 const std::string kInUseStatus =
     "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
     "the CloseFile Script and \r\ntry again.\r\n";
-
-class ProgramFolder {
- public:
-  ProgramFolder() {
-    std::filesystem::copy_file(QUILLOMAR_BINARY, folder_.File("Quillomar"));
-  }
-  std::string File(const std::string& name) const { return folder_.File(name); }
-
-  // Runs the program as a script would, with no display; returns its exit code.
-  std::optional<int> Run(std::optional<std::string> commandString) {
-    ChildProcess::Options options;
-    options.Argv = {File("Quillomar")};
-    if (commandString) options.Argv.push_back(*commandString);
-    options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                   {"QT_QPA_PLATFORM", std::nullopt}};
-    options.StderrFile = File("stderr.txt");
-    ChildProcess program(options);
-    return program.Wait(std::chrono::seconds(20));
-  }
-  std::string Stderr() const { return ReadFileBytes(File("stderr.txt")); }
-
- private:
-  TempFolder folder_;
-};
 
 }  // namespace
 
@@ -107,14 +82,6 @@ TEST(Program, WithoutAnArgumentTheDefaultIsTraced) {
   EXPECT_NE(trace.find("\r\n\r\n::LF=::SP|::CR=::SP|"), std::string::npos) << trace;
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
             "ERROR\r\nThe search string Some End Text could not be found\r\n");
-}
-
-TEST(Program, MissingInputStillEndsTheRun) {
-  ProgramFolder folder;
-  EXPECT_EQ(folder.Run("a=b"), 0);
-  EXPECT_FALSE(Exists(folder.File("ModData.txt")));
-  EXPECT_NE(folder.Stderr().find(folder.File("RawData.txt")), std::string::npos)
-      << folder.Stderr();
 }
 
 TEST(Program, CodesAndOptionsEndToEnd) {

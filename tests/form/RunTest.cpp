@@ -137,16 +137,34 @@ TEST(Run, DefaultCommandStringOnAPlainText) {
             "ERROR\r\nThe search string Some End Text could not be found\r\n");
 }
 
-TEST(Run, MissingInputEndsTheRunWithTheErrorShown) {
-  InProcessRun run("a=b", std::nullopt);
+TEST(Run, AnErrorOfTheSystemIsShownReportedAndEndsTheRun) {
+  struct Case { std::string commStr; bool withInput; std::string message; };
+  const Case cases[] = {
+      {"a=b", false, "Cannot open file \"" + std::string("%RawData.txt") +
+                         "\". No such file or directory"},
+      {"::CNT=abc|a=b", true, "'abc' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    InProcessRun run(c.commStr, c.withInput ? std::optional<std::string>("xay")
+                                            : std::optional<std::string>());
+    std::string message = c.message;
+    if (const auto at = message.find('%'); at != std::string::npos)
+      message.replace(at, 1, run.File(""));
+    run.Start();
+    run.RunLoop();
+    EXPECT_EQ(Count(run.Desktop().Log, "error box Quillomar: " + message), 1) << message;
+    EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), "ERROR\r\n" + message + "\r\n");
+    EXPECT_FALSE(Exists(run.File("ModData.txt")));
+    EXPECT_EQ(Count(run.Desktop().Log, "beep"), 1);
+    EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
+  }
+}
+
+TEST(Run, WithDialogsOffAnErrorOfTheSystemIsOnlyReported) {
+  InProcessRun run("::SOE=F|::STP=x", "abc");
   run.Start();
   run.RunLoop();
-  EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
-  const auto& log = run.Desktop().Log;
-  const bool shown = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
-    return line.rfind("error box Quillomar: ", 0) == 0 &&
-           line.find(run.File("RawData.txt")) != std::string::npos;
-  });
-  EXPECT_TRUE(shown);
-  EXPECT_FALSE(Exists(run.File("ModData.txt")));
+  for (const auto& line : run.Desktop().Log) EXPECT_EQ(line.find("error box"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
+            "ERROR\r\n'x' is not a valid integer value\r\n");
 }

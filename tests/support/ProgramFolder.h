@@ -1,0 +1,27 @@
+// A fresh program folder holding a copy of the real program, run as a calling script runs it.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "tests/support/TempFolder.h"
+
+class ProgramFolder {
+ public:
+  ProgramFolder();
+  // A file in the program folder ("" for the folder itself, ending in a separator).
+  std::string File(const std::string& name) const { return (folder_ / name).string(); }
+
+  // Runs the program with no display and waits for it (bounded); the exit code, or nullopt when
+  // it had to be killed.
+  std::optional<int> Run(std::optional<std::string> commandString,
+                         std::chrono::milliseconds limit = std::chrono::seconds(20));
+  std::chrono::milliseconds LastRunTime() const { return lastRunTime_; }
+  std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
+
+ private:
+  TempFolder root_;             // holds the program folder and, outside it, the run's stderr
+  std::filesystem::path folder_;
+  std::chrono::milliseconds lastRunTime_{0};
+};
