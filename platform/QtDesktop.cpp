@@ -228,7 +228,11 @@ class QtFormWindow : public QWidget {
 };
 
 QtDesktop::QtDesktop(int& argc, char** argv)
-    : app_(std::make_unique<QApplication>(argc, argv)), timer_(std::make_unique<QTimer>()) {
+    : qtProgramName_(argc > 0 && argv && argv[0] ? argv[0] : "quillomar"),
+      qtArgv_{qtProgramName_.data(), nullptr},
+      qtArgc_(1),
+      app_(std::make_unique<QApplication>(qtArgc_, qtArgv_.data())),
+      timer_(std::make_unique<QTimer>()) {
   // Closing a message box must never end the loop by itself: the program decides when it ends.
   QApplication::setQuitOnLastWindowClosed(false);
   timer_->setSingleShot(false);

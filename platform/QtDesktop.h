@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Desktop.h"
 
@@ -20,8 +21,10 @@ class QtFormWindow;
 
 class QtDesktop : public Desktop {
  public:
-  // Builds the QApplication. argc and argv must outlive the desktop. Qt aborts the process when
-  // no platform plugin starts: prefer TryCreateQtDesktop, which makes it fall back instead.
+  // Builds the QApplication from the program's name (argv[0]) alone: the other arguments are
+  // the program's data, which Qt must neither take for its own options ("-platform x" would
+  // abort, "-reverse" mirror the window) nor remove from argv. Qt aborts the process when no
+  // platform plugin starts: prefer TryCreateQtDesktop, which makes it fall back instead.
   QtDesktop(int& argc, char** argv);
   ~QtDesktop() override;
 
@@ -54,6 +57,10 @@ class QtDesktop : public Desktop {
   void QuitIfIdle();
   bool AnyWindowVisible() const;
 
+  // What QApplication gets for argc/argv; it keeps references to them for its lifetime.
+  std::string qtProgramName_;
+  std::vector<char*> qtArgv_;
+  int qtArgc_ = 1;
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QtFormWindow> form_;
   std::unique_ptr<QTimer> timer_;
