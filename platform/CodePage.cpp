@@ -1,35 +1,241 @@
 #include "platform/CodePage.h"
 
+#include <langinfo.h>
+#include <wchar.h>
+#include <wctype.h>
+
+#include <stdexcept>
+
 namespace platform {
 namespace {
 
-std::array<std::uint8_t, 256> Windows1252UpperTable() {
-  std::array<std::uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::uint8_t>(c);
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<std::uint8_t>(c - 0x20);
-  t[0x9A] = 0x8A;  // s caron
-  t[0x9C] = 0x8C;  // oe ligature
-  t[0x9E] = 0x8E;  // z caron
-  t[0xFF] = 0x9F;  // y diaeresis
-  // a grave .. thorn, except the division sign; sharp s (0xDF) has no single upper case.
-  for (int c = 0xE0; c <= 0xFE; ++c)
-    if (c != 0xF7) t[c] = static_cast<std::uint8_t>(c - 0x20);
-  return t;
+// Values above Unicode for bytes that form no character: each compares only with itself.
+constexpr std::uint32_t kInvalidByte = 0x110000;
+constexpr std::uint32_t kInvalidPair = 0x80000000;
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Windows-1252 from 0x80 to 0x9F; the five bytes it leaves undefined keep their own value.
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+const CodePage* testPage = nullptr;
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
 }
+
+// The length of a valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  const unsigned char lead = b(0);
+  std::size_t length;
+  unsigned char min = 0x80, max = 0xBF;  // allowed range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) min = 0xA0;        // no overlong forms
+    if (lead == 0xED) max = 0x9F;        // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) min = 0x90;
+    if (lead == 0xF4) max = 0x8F;        // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  if (b(1) < min || b(1) > max) return 0;
+  for (std::size_t k = 2; k < length; ++k)
+    if (b(k) < 0x80 || b(k) > 0xBF) return 0;
+  return length;
+}
+
+// Runs a C library call with the page's locale as the thread's locale.
+class LocaleScope {
+ public:
+  explicit LocaleScope(locale_t locale) : previous_(uselocale(locale)) {}
+  ~LocaleScope() { uselocale(previous_); }
+  LocaleScope(const LocaleScope&) = delete;
+  LocaleScope& operator=(const LocaleScope&) = delete;
+
+ private:
+  locale_t previous_;
+};
 
 }  // namespace
 
+CodePage::CodePage(Kind kind, std::string name, locale_t locale)
+    : kind_(kind), name_(std::move(name)), locale_(locale) {
+  for (int c = 0; c < 256; ++c) {
+    upper_[c] = static_cast<std::uint8_t>(c);
+    unicode_[c] = static_cast<char32_t>(c);
+  }
+  for (int c = 'a'; c <= 'z'; ++c) upper_[c] = static_cast<std::uint8_t>(c - 0x20);
+}
+
+CodePage::~CodePage() {
+  if (locale_) freelocale(locale_);
+}
+
 const CodePage& CodePage::Windows1252() {
-  static const CodePage page("Windows-1252", Windows1252UpperTable());
+  static const CodePage* page = [] {
+    auto* p = new CodePage(Kind::SingleByte, "Windows-1252", nullptr);
+    for (int c = 0x80; c < 0xA0; ++c) p->unicode_[c] = kWindows1252High[c - 0x80];
+    p->upper_[0x9A] = 0x8A;  // s caron
+    p->upper_[0x9C] = 0x8C;  // oe ligature
+    p->upper_[0x9E] = 0x8E;  // z caron
+    p->upper_[0xFF] = 0x9F;  // y diaeresis
+    // a grave .. thorn, but not the division sign; sharp s has no single upper case.
+    for (int c = 0xE0; c <= 0xFE; ++c)
+      if (c != 0xF7) p->upper_[c] = static_cast<std::uint8_t>(c - 0x20);
+    return p;
+  }();
+  return *page;
+}
+
+std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, LocaleName.c_str(), static_cast<locale_t>(0));
+  if (!locale) throw std::runtime_error("The locale \"" + LocaleName + "\" is not known here");
+  const std::string codeset = nl_langinfo_l(CODESET, locale);
+
+  if (codeset == "ANSI_X3.4-1968") {  // the C and POSIX locales
+    freelocale(locale);
+    std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, "", nullptr));
+    const CodePage& w = Windows1252();
+    page->name_ = w.name_;
+    page->upper_ = w.upper_;
+    page->unicode_ = w.unicode_;
+    return page;
+  }
+  if (codeset == "UTF-8") return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, codeset, locale));
+
+  LocaleScope scope(locale);
+  const bool singleByte = MB_CUR_MAX == 1;
+  std::unique_ptr<CodePage> page(
+      new CodePage(singleByte ? Kind::SingleByte : Kind::DoubleByte, codeset, locale));
+  for (int c = 0; c < 256; ++c) {
+    const char byte = static_cast<char>(c);
+    mbstate_t state{};
+    wchar_t wide = 0;
+    const std::size_t r = mbrtowc(&wide, &byte, 1, &state);
+    if (r == static_cast<std::size_t>(-2)) {
+      page->lead_[c] = true;
+      continue;
+    }
+    if (r == static_cast<std::size_t>(-1)) {
+      page->unicode_[c] = kReplacementChar;
+      continue;
+    }
+    page->unicode_[c] = static_cast<char32_t>(wide);
+    const int upper = wctob(towupper_l(static_cast<wint_t>(wide), locale));
+    if (upper != EOF) page->upper_[c] = static_cast<std::uint8_t>(upper);
+  }
   return page;
 }
 
-const CodePage& CodePage::System() { return Windows1252(); }
+const CodePage& CodePage::System() {
+  if (testPage) return *testPage;
+  static const CodePage* page = []() -> const CodePage* {
+    try {
+      return FromLocale("").release();
+    } catch (const std::exception&) {
+      // A locale the environment names but the system lacks: the C library falls back to C.
+      return &Windows1252();
+    }
+  }();
+  return *page;
+}
+
+void CodePage::SetSystemForTesting(const CodePage* Page) { testPage = Page; }
+
+std::size_t CodePage::CharLength(std::string_view s, std::size_t i) const {
+  switch (kind_) {
+    case Kind::SingleByte:
+      return 1;
+    case Kind::Utf8: {
+      const std::size_t length = Utf8SequenceLength(s, i);
+      return length == 0 ? 1 : length;
+    }
+    case Kind::DoubleByte:
+      return lead_[static_cast<unsigned char>(s[i])] && i + 1 < s.size() ? 2 : 1;
+  }
+  return 1;
+}
+
+std::uint32_t CodePage::DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) const {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  switch (length) {
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default: return b(0);
+  }
+}
+
+// The character's Unicode value, or a value above Unicode for bytes that are no character.
+std::uint32_t CodePage::CharValue(std::string_view s, std::size_t i, std::size_t length) const {
+  const auto byte = static_cast<unsigned char>(s[i]);
+  switch (kind_) {
+    case Kind::SingleByte:
+      return unicode_[byte];
+    case Kind::Utf8:
+      if (length == 1 && byte >= 0x80) return kInvalidByte + byte;
+      return DecodeUtf8(s, i, length);
+    case Kind::DoubleByte: {
+      if (length == 1) return lead_[byte] ? kInvalidByte + byte : unicode_[byte];
+      LocaleScope scope(locale_);
+      mbstate_t state{};
+      wchar_t wide = 0;
+      if (mbrtowc(&wide, s.data() + i, 2, &state) != 2)
+        return kInvalidPair | (static_cast<std::uint32_t>(byte) << 8) |
+               static_cast<unsigned char>(s[i + 1]);
+      return static_cast<std::uint32_t>(wide);
+    }
+  }
+  return byte;
+}
+
+std::uint32_t CodePage::UpperChar(std::string_view s, std::size_t i, std::size_t length) const {
+  if (kind_ == Kind::SingleByte) return upper_[static_cast<unsigned char>(s[i])];
+  const std::uint32_t value = CharValue(s, i, length);
+  if (value < 0x80) return upper_[value];
+  if (value >= kInvalidByte) return value;
+  return static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(value), locale_));
+}
 
 std::string CodePage::UpperCase(std::string_view s) const {
   std::string result(s);
   for (char& c : result) c = static_cast<char>(upper_[static_cast<std::uint8_t>(c)]);
   return result;
+}
+
+std::string CodePage::ToUtf8(std::string_view s) const {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t length = CharLength(s, i);
+    const std::uint32_t value = CharValue(s, i, length);
+    AppendUtf8(out, value >= kInvalidByte ? kReplacementChar : static_cast<char32_t>(value));
+    i += length;
+  }
+  return out;
 }
 
 }  // namespace platform

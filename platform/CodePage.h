@@ -1,30 +1,68 @@
-// The system's 8-bit code page, as far as the string routines need it: the upper-case form of
-// each byte, used when a replacement ignores case.
+// The system's code page: how the bytes of a text form characters, and which characters are the
+// same letter in upper and lower case. It is read once from the locale (LC_ALL, LC_CTYPE, LANG
+// as the C library resolves them):
+//   - the C or POSIX locale: Windows-1252, the code page the program's callers mostly had;
+//   - a UTF-8 locale: UTF-8; a byte that is not part of a valid sequence is a character of its own;
+//   - another single-byte charset (ISO-8859-x, KOI8-R, ...): one byte a character, its own letters;
+//   - a double-byte charset (Big5, GBK, Shift-JIS, ...): a lead byte and a trail byte make a
+//     character.
 #pragma once
+
+#include <locale.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 class CodePage {
  public:
-  // Windows-1252: the code page most users of the program's callers have.
-  static const CodePage& Windows1252();
+  enum class Kind { SingleByte, Utf8, DoubleByte };
 
-  // The code page in force for this process.
+  // The code page in force for this process, read from the locale on first use.
   static const CodePage& System();
+  // Windows-1252, also used for the C and POSIX locales.
+  static const CodePage& Windows1252();
+  // The code page of a named locale ("" for the one the environment chooses). Raises
+  // std::runtime_error when the system does not know the locale.
+  static std::unique_ptr<CodePage> FromLocale(const std::string& LocaleName);
+  // Tests stand another code page in for the system's; nullptr restores it.
+  static void SetSystemForTesting(const CodePage* Page);
 
-  std::uint8_t Upper(std::uint8_t c) const { return upper_[c]; }
-  std::string UpperCase(std::string_view s) const;
+  ~CodePage();
+  CodePage(const CodePage&) = delete;
+  CodePage& operator=(const CodePage&) = delete;
+
+  Kind GetKind() const { return kind_; }
   const std::string& Name() const { return name_; }
 
+  // The number of bytes of the character that starts at s[i] (at least 1, never past the end).
+  std::size_t CharLength(std::string_view s, std::size_t i) const;
+  // The upper-case form of the character at s[i] of CharLength bytes, as a number that compares
+  // equal exactly for characters that are the same letter ignoring case. A byte that is no valid
+  // character compares only with itself.
+  std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const;
+  // Single-byte code pages: the upper case of each byte.
+  std::uint8_t Upper(std::uint8_t c) const { return upper_[c]; }
+  std::string UpperCase(std::string_view s) const;
+
+  // The text in UTF-8, for showing it in a toolkit's window.
+  std::string ToUtf8(std::string_view s) const;
+
  private:
-  CodePage(std::string name, std::array<std::uint8_t, 256> upper)
-      : name_(std::move(name)), upper_(upper) {}
+  CodePage(Kind kind, std::string name, locale_t locale);
+  std::uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) const;
+  std::uint32_t CharValue(std::string_view s, std::size_t i, std::size_t length) const;
+
+  Kind kind_;
   std::string name_;
-  std::array<std::uint8_t, 256> upper_;
+  locale_t locale_ = nullptr;             // for characters beyond the tables
+  std::array<std::uint8_t, 256> upper_{};  // single-byte upper case
+  std::array<bool, 256> lead_{};           // double-byte lead bytes
+  std::array<char32_t, 256> unicode_{};    // single-byte: the Unicode character of each byte
 };
 
 }  // namespace platform

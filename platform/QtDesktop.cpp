@@ -1,5 +1,7 @@
 #include "platform/QtDesktop.h"
 
+#include "platform/CodePage.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -25,10 +27,10 @@ namespace platform {
 
 namespace {
 
-// The program's strings are 8-bit bytes in the system code page; until that code page is
-// honoured here, bytes map one to one onto the first 256 code points.
+// The program's strings are bytes in the system code page.
 QString FromBytes(const std::string& Text) {
-  return QString::fromLatin1(Text.data(), static_cast<qsizetype>(Text.size()));
+  const std::string utf8 = CodePage::System().ToUtf8(Text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 // Box texts separate their lines with CR LF; a QLabel breaks lines at LF alone.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
@@ -15,6 +16,42 @@ std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t
     return std::string_view::npos;
   const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
   return hit ? static_cast<const char*>(hit) - hay.data() : std::string_view::npos;
+}
+
+// Ignoring case where a character may take more than one byte: the search steps from character
+// to character, so a match always begins and ends on a character boundary, and it may differ in
+// length from the pattern (a letter and its upper case need not have the same length).
+std::string ReplaceIgnoringCaseByCharacter(std::string_view S, std::size_t scannedLength,
+                                           std::string_view OldPattern,
+                                           std::string_view NewPattern, const CodePage& cp) {
+  std::vector<std::uint32_t> pattern;
+  for (std::size_t i = 0; i < OldPattern.size();) {
+    const std::size_t length = cp.CharLength(OldPattern, i);
+    pattern.push_back(cp.UpperChar(OldPattern, i, length));
+    i += length;
+  }
+  const std::string_view scanned = S.substr(0, scannedLength);
+  std::string result;
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at < scanned.size();) {
+    std::size_t end = at;
+    std::size_t matched = 0;
+    while (matched < pattern.size() && end < scanned.size()) {
+      const std::size_t length = cp.CharLength(scanned, end);
+      if (cp.UpperChar(scanned, end, length) != pattern[matched]) break;
+      end += length;
+      ++matched;
+    }
+    if (matched == pattern.size()) {
+      result.append(S.data() + copied, at - copied);
+      result.append(NewPattern);
+      copied = at = end;
+    } else {
+      at += cp.CharLength(scanned, at);
+    }
+  }
+  result.append(S.data() + copied, S.size() - copied);
+  return result;
 }
 
 }  // namespace
@@ -40,6 +77,8 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
   std::string_view hay = scanned, needle = OldPattern;
   if (Flags == TReplaceFlags::rfReplaceAllIgnoreCase) {
     const CodePage& cp = CodePage::System();
+    if (cp.GetKind() != CodePage::Kind::SingleByte)
+      return ReplaceIgnoringCaseByCharacter(S, scanned.size(), OldPattern, NewPattern, cp);
     upperScanned = cp.UpperCase(scanned);
     upperPattern = cp.UpperCase(OldPattern);
     hay = upperScanned;

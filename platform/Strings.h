@@ -24,8 +24,9 @@ enum class TReplaceFlags { rfReplaceAll, rfReplaceAllIgnoreCase };
 
 // Replaces every occurrence of OldPattern in S by NewPattern, scanning left to right; occurrences
 // do not overlap and inserted text is never scanned again. Ignoring case compares the upper-case
-// forms of both texts in the system code page while the unchanged characters of S are copied as
-// they were. The scan stops at the first NUL character of S: the rest is copied unchanged (so a
+// forms of the characters of both texts in the system code page (all its letters, not only
+// ASCII), while the unchanged characters of S are copied as they were; a match never splits a
+// character. The scan stops at the first NUL character of S: the rest is copied unchanged (so a
 // pattern holding a NUL never matches). An empty OldPattern changes nothing.
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern, TReplaceFlags Flags);

@@ -9,14 +9,18 @@ ProgramFolder::ProgramFolder() : folder_(root_.Path() / "program") {
   std::filesystem::copy_file(QUILLOMAR_BINARY, folder_ / "Quillomar");
 }
 
-std::optional<int> ProgramFolder::Run(std::optional<std::string> commandString,
-                                      std::chrono::milliseconds limit) {
+std::optional<int> ProgramFolder::Run(
+    std::optional<std::string> commandString, std::chrono::milliseconds limit,
+    const std::map<std::string, std::optional<std::string>>& extraEnv) {
   ChildProcess::Options options;
   options.Argv = {File("Quillomar")};
   if (commandString) options.Argv.push_back(*commandString);
   options.Env = {{"DISPLAY", std::nullopt},
                  {"WAYLAND_DISPLAY", std::nullopt},
-                 {"QT_QPA_PLATFORM", std::nullopt}};
+                 {"QT_QPA_PLATFORM", std::nullopt},
+                 // The C locale, whose code page is Windows-1252, unless a test chooses another.
+                 {"LC_ALL", "C"}};
+  for (const auto& [name, value] : extraEnv) options.Env[name] = value;
   options.StderrFile = root_.File("stderr.txt");
   const auto start = std::chrono::steady_clock::now();
   ChildProcess program(options);

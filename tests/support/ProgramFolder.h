@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,8 @@ class ProgramFolder {
   // Runs the program with no display and waits for it (bounded); the exit code, or nullopt when
   // it had to be killed.
   std::optional<int> Run(std::optional<std::string> commandString,
-                         std::chrono::milliseconds limit = std::chrono::seconds(20));
+                         std::chrono::milliseconds limit = std::chrono::seconds(20),
+                         const std::map<std::string, std::optional<std::string>>& extraEnv = {});
   std::chrono::milliseconds LastRunTime() const { return lastRunTime_; }
   std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
 
