@@ -3,7 +3,7 @@
 # only missing packages are installed.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev xvfb xdotool x11-utils imagemagick time)
+packages=(cmake g++ make pkg-config qt6-base-dev libgtest-dev locales xvfb xdotool x11-utils imagemagick time)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -126,3 +126,26 @@ TEST(Program, DefaultCommandStringAnswersBothSearchBoxesWithOK) {
   EXPECT_LT(startBox, endBox);
   EXPECT_NE(err.find("\"Some Text\" could not be found"), std::string::npos) << err;
 }
+
+TEST(Program, IgnoringCaseInTheUsersCodePage) {
+  // The same letters in each code page's bytes, under the matching locale: the same result.
+  struct Case { std::string locale, raw, commStr, out; };
+  const Case cases[] = {
+      {"C", "\xE4\xC4 x\r\n", "::RCS=F|\xE4=o", "oo x\r\n"},
+      {"C.UTF-8", "\xC3\xA4\xC3\x84 x\r\n", "::RCS=F|\xC3\xA4=o", "oo x\r\n"},
+      {"C.UTF-8", "\xD0\x9C\xD0\xB8\xD1\x80 \xD0\xBC\xD0\xB8\xD1\x80\r\n",
+       "::RCS=F|\xD0\xBC\xD0\xB8\xD1\x80=world", "world world\r\n"},
+      {"ru_RU.KOI8-R", "\xED\xC9\xD2 \xCD\xC9\xD2\r\n", "::RCS=F|\xCD\xC9\xD2=world",
+       "world world\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run(c.commStr, std::chrono::seconds(20),
+                         {{"LC_ALL", c.locale}, {"LOCPATH", QUILLOMAR_TEST_LOCPATH}}),
+              0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}
