@@ -1,0 +1,75 @@
+#include "platform/FileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Exceptions.h"
+
+namespace platform {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now and reports whether the close succeeded (a write error can surface here).
+  int Close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw EInOutError(FileErrorMessage("open", path, errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw EInOutError(FileErrorMessage("read", path, errno));
+  if (S_ISDIR(st.st_mode)) throw EInOutError(FileErrorMessage("read", path, EISDIR));
+  // Read straight into the result: one copy of the text in memory, not two.
+  std::string data;
+  std::size_t size = 0;
+  data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16);
+  for (;;) {
+    if (size == data.size()) data.resize(data.size() * 2);  // the file grew while being read
+    const ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(FileErrorMessage("read", path, errno));
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  data.resize(size);
+  return data;
+}
+
+void WriteWholeFile(const std::string& path, std::string_view data) {
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) throw EInOutError(FileErrorMessage("create", path, errno));
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd.get(), data.data() + written, data.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(FileErrorMessage("write", path, errno));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (fd.Close() != 0) throw EInOutError(FileErrorMessage("write", path, errno));
+}
+
+}  // namespace platform
