@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   try {
-    platform::SetCommandLineArguments(std::vector<std::string>(argv, argv + argc));
+    platform::SetCommandLineArguments(platform::SystemCommandLineArguments(argc, argv));
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));
     Application.Initialize();
     std::unique_ptr<TQuillomarForm> QuillomarForm;

@@ -78,7 +78,7 @@ class TQuillomarForm : public platform::TForm {
   void ActOnCode(const std::string& TheStr, std::string& WorkStr, const std::string& RightStr,
                  bool& SetStartStr, bool& SetEndStr);
   void StopInLoopGuard(const std::string& TheStr);
-  std::string CutWindow(const std::string& InputText);
+  std::string CutWindow(std::string InputText);
   void ApplyPairs(std::string& TempStr) const;
   void WriteDebugTrace();
   void WriteStatusReport();

@@ -55,10 +55,10 @@ void TQuillomarForm::ReadAndScrub() {
     // The list is released however the steps below end.
     auto WebData = std::make_unique<TStringList>();
     WebData->LoadFromFile(FInFile);
-    std::string TempStr = CutWindow(WebData->Text());
+    // The text moves from step to step; only a window smaller than the text is a copy.
+    std::string TempStr = CutWindow(WebData->TakeText());
     ApplyPairs(TempStr);
-    WebData->SetText(TempStr);
-    TempStr = std::string();
+    WebData->SetText(std::move(TempStr));
 
     if (IsFileInUse(FOutFile)) {
       const std::string ErrStr =
@@ -79,20 +79,19 @@ void TQuillomarForm::ReadAndScrub() {
 }
 
 // The window of the input text that the options choose; empty for an empty text or a failed run.
-std::string TQuillomarForm::CutWindow(const std::string& InputText) {
+std::string TQuillomarForm::CutWindow(std::string InputText) {
   if (InputText.empty() || FProgState == ScrubDefs::ErrorState) return {};
   TextPos TheCount = FStrCount;
   TextPos StartPos = FStartPos;
-  std::string LCText;  // lower-case copy, made at most once
 
   // A start position given by option takes precedence over the start text.
   if (!FStartText.empty() && StartPos < 1) {
     if (FSTTCaseSensitive) {
       StartPos = Pos(FStartText, InputText);
     } else {
-      LCText = LowerCase(InputText);
+      // The lower-case text is searched without making a lower-case copy of it.
       FStartText = LowerCase(FStartText);
-      StartPos = Pos(FStartText, LCText);
+      StartPos = PosExInLowerCase(FStartText, InputText, 1);
     }
     if (StartPos == 0) {
       const std::string ErrStr =
@@ -113,9 +112,8 @@ std::string TQuillomarForm::CutWindow(const std::string& InputText) {
     if (FENTCaseSensitive) {
       EndPos = PosEx(FEndText, InputText, searchFrom);
     } else {
-      if (LCText.empty()) LCText = LowerCase(InputText);
       FEndText = LowerCase(FEndText);
-      EndPos = PosEx(FEndText, LCText, searchFrom);
+      EndPos = PosExInLowerCase(FEndText, InputText, searchFrom);
     }
     if (EndPos > 0 && EndPos > StartPos) {
       TheCount = Length(FEndText) + EndPos - StartPos;
@@ -142,17 +140,20 @@ std::string TQuillomarForm::CutWindow(const std::string& InputText) {
   }
 
   if (FProgState == ScrubDefs::ErrorState) return {};
-  if (TheCount < 1) return InputText;
+  if (TheCount < 1) return InputText;  // moved out, not copied
   return MidStr(InputText, StartPos, TheCount);
 }
 
-// Pairs 0 to 99 in table order, each on the result of the ones before.
+// Pairs 0 to 99 in table order, each on the result of the ones before; pairs with an empty
+// left string replace nothing.
 void TQuillomarForm::ApplyPairs(std::string& TempStr) const {
   const TReplaceFlags flags = FRCSCaseSensitive ? TReplaceFlags::rfReplaceAll
                                                 : TReplaceFlags::rfReplaceAllIgnoreCase;
+  std::vector<TReplacement> pairs;
   for (int TheIndex = 0; TheIndex < MaxPair; ++TheIndex) {
     const std::string& OldPat = FStrPairs[static_cast<std::size_t>(TheIndex)].pLeftStr;
     const std::string& NewPat = FStrPairs[static_cast<std::size_t>(TheIndex)].pRightStr;
-    if (!OldPat.empty()) TempStr = StringReplace(TempStr, OldPat, NewPat, flags);
+    if (!OldPat.empty()) pairs.push_back({OldPat, NewPat});
   }
+  StringReplaceSequence(TempStr, pairs, flags);
 }

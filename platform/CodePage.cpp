@@ -1,8 +1,10 @@
 #include "platform/CodePage.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
 #include <wchar.h>
 #include <wctype.h>
+#endif
 
 #include <stdexcept>
 
@@ -66,6 +68,7 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return length;
 }
 
+#ifndef _WIN32
 // Runs a C library call with the page's locale as the thread's locale.
 class LocaleScope {
  public:
@@ -77,10 +80,11 @@ class LocaleScope {
  private:
   locale_t previous_;
 };
+#endif
 
 }  // namespace
 
-CodePage::CodePage(Kind kind, std::string name, locale_t locale)
+CodePage::CodePage(Kind kind, std::string name, SystemLocale locale)
     : kind_(kind), name_(std::move(name)), locale_(locale) {
   for (int c = 0; c < 256; ++c) {
     upper_[c] = static_cast<std::uint8_t>(c);
@@ -90,12 +94,14 @@ CodePage::CodePage(Kind kind, std::string name, locale_t locale)
 }
 
 CodePage::~CodePage() {
+#ifndef _WIN32
   if (locale_) freelocale(locale_);
+#endif
 }
 
 const CodePage& CodePage::Windows1252() {
   static const CodePage* page = [] {
-    auto* p = new CodePage(Kind::SingleByte, "Windows-1252", nullptr);
+    auto* p = new CodePage(Kind::SingleByte, "Windows-1252", SystemLocale{});
     for (int c = 0x80; c < 0xA0; ++c) p->unicode_[c] = kWindows1252High[c - 0x80];
     p->upper_[0x9A] = 0x8A;  // s caron
     p->upper_[0x9C] = 0x8C;  // oe ligature
@@ -109,6 +115,8 @@ const CodePage& CodePage::Windows1252() {
   return *page;
 }
 
+// The Windows sides of reading the system's code page are in win32/CodePageWin32.cpp.
+#ifndef _WIN32
 std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
   locale_t locale = newlocale(LC_CTYPE_MASK, LocaleName.c_str(), static_cast<locale_t>(0));
   if (!locale) throw std::runtime_error("The locale \"" + LocaleName + "\" is not known here");
@@ -149,11 +157,28 @@ std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
   return page;
 }
 
+std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {
+  LocaleScope scope(locale_);
+  mbstate_t state{};
+  wchar_t wide = 0;
+  if (mbrtowc(&wide, s.data() + i, 2, &state) != 2) return 0;
+  return static_cast<std::uint32_t>(wide);
+}
+
+std::uint32_t CodePage::UpperOfCharacter(std::uint32_t value) const {
+  return static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(value), locale_));
+}
+#endif
+
 const CodePage& CodePage::System() {
   if (testPage) return *testPage;
   static const CodePage* page = []() -> const CodePage* {
     try {
+#ifdef _WIN32
+      return FromWindowsCodePage(AnsiCodePage()).release();
+#else
       return FromLocale("").release();
+#endif
     } catch (const std::exception&) {
       // A locale the environment names but the system lacks: the C library falls back to C.
       return &Windows1252();
@@ -200,13 +225,9 @@ std::uint32_t CodePage::CharValue(std::string_view s, std::size_t i, std::size_t
       return DecodeUtf8(s, i, length);
     case Kind::DoubleByte: {
       if (length == 1) return lead_[byte] ? kInvalidByte + byte : unicode_[byte];
-      LocaleScope scope(locale_);
-      mbstate_t state{};
-      wchar_t wide = 0;
-      if (mbrtowc(&wide, s.data() + i, 2, &state) != 2)
-        return kInvalidPair | (static_cast<std::uint32_t>(byte) << 8) |
-               static_cast<unsigned char>(s[i + 1]);
-      return static_cast<std::uint32_t>(wide);
+      if (const std::uint32_t wide = DecodePair(s, i)) return wide;
+      return kInvalidPair | (static_cast<std::uint32_t>(byte) << 8) |
+             static_cast<unsigned char>(s[i + 1]);
     }
   }
   return byte;
@@ -217,7 +238,7 @@ std::uint32_t CodePage::UpperChar(std::string_view s, std::size_t i, std::size_t
   const std::uint32_t value = CharValue(s, i, length);
   if (value < 0x80) return upper_[value];
   if (value >= kInvalidByte) return value;
-  return static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(value), locale_));
+  return UpperOfCharacter(value);
 }
 
 std::string CodePage::UpperCase(std::string_view s) const {

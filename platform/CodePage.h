@@ -1,6 +1,7 @@
 // The system's code page: how the bytes of a text form characters, and which characters are the
-// same letter in upper and lower case. It is read once from the locale (LC_ALL, LC_CTYPE, LANG
-// as the C library resolves them):
+// same letter in upper and lower case. On Windows it is the system's ANSI code page (GetACP):
+// Windows-1252, another single-byte page, a double-byte page, or UTF-8 (65001). Elsewhere it is
+// read once from the locale (LC_ALL, LC_CTYPE, LANG as the C library resolves them):
 //   - the C or POSIX locale: Windows-1252, the code page the program's callers mostly had;
 //   - a UTF-8 locale: UTF-8; a byte that is not part of a valid sequence is a character of its own;
 //   - another single-byte charset (ISO-8859-x, KOI8-R, ...): one byte a character, its own letters;
@@ -8,7 +9,9 @@
 //     character.
 #pragma once
 
+#ifndef _WIN32
 #include <locale.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -22,13 +25,20 @@ class CodePage {
  public:
   enum class Kind { SingleByte, Utf8, DoubleByte };
 
-  // The code page in force for this process, read from the locale on first use.
+  // The code page in force for this process, read from the system on first use.
   static const CodePage& System();
   // Windows-1252, also used for the C and POSIX locales.
   static const CodePage& Windows1252();
+#ifdef _WIN32
+  // The system's ANSI code page number.
+  static unsigned AnsiCodePage();
+  // A Windows code page by number. Raises std::runtime_error when the system does not know it.
+  static std::unique_ptr<CodePage> FromWindowsCodePage(unsigned Number);
+#else
   // The code page of a named locale ("" for the one the environment chooses). Raises
   // std::runtime_error when the system does not know the locale.
   static std::unique_ptr<CodePage> FromLocale(const std::string& LocaleName);
+#endif
   // Tests stand another code page in for the system's; nullptr restores it.
   static void SetSystemForTesting(const CodePage* Page);
 
@@ -47,19 +57,30 @@ class CodePage {
   std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const;
   // Single-byte code pages: the upper case of each byte.
   std::uint8_t Upper(std::uint8_t c) const { return upper_[c]; }
+  const std::array<std::uint8_t, 256>& UpperTable() const { return upper_; }
   std::string UpperCase(std::string_view s) const;
 
   // The text in UTF-8, for showing it in a toolkit's window.
   std::string ToUtf8(std::string_view s) const;
 
  private:
-  CodePage(Kind kind, std::string name, locale_t locale);
+#ifdef _WIN32
+  using SystemLocale = unsigned;  // the Windows code page number
+#else
+  using SystemLocale = locale_t;
+#endif
+
+  CodePage(Kind kind, std::string name, SystemLocale locale);
   std::uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) const;
   std::uint32_t CharValue(std::string_view s, std::size_t i, std::size_t length) const;
+  // What the system says beyond the tables: the Unicode value of a double-byte character (0 when
+  // the two bytes are none), and the upper case of a Unicode character from 0x80 on.
+  std::uint32_t DecodePair(std::string_view s, std::size_t i) const;
+  std::uint32_t UpperOfCharacter(std::uint32_t value) const;
 
   Kind kind_;
   std::string name_;
-  locale_t locale_ = nullptr;             // for characters beyond the tables
+  SystemLocale locale_{};                  // for characters beyond the tables
   std::array<std::uint8_t, 256> upper_{};  // single-byte upper case
   std::array<bool, 256> lead_{};           // double-byte lead bytes
   std::array<char32_t, 256> unicode_{};    // single-byte: the Unicode character of each byte

@@ -1,5 +1,7 @@
 #include "platform/CommandLine.h"
 
+#include "platform/CodePage.h"
+
 namespace platform {
 namespace {
 
@@ -13,6 +15,14 @@ bool IsSeparator(char c) {
 std::vector<std::string> SplitCommandLine(std::string_view Line) {
   // The line ends at its first NUL, as a C string would.
   Line = Line.substr(0, Line.find('\0'));
+  // The line is stepped character by character in the system's code page, so the second byte of
+  // a double-byte character is never taken for a quote or a separator.
+  const CodePage& cp = CodePage::System();
+  const auto takeCharacter = [&](std::string& arg, std::size_t& at) {
+    const std::size_t length = cp.CharLength(Line, at);
+    arg.append(Line.substr(at, length));
+    at += length;
+  };
   std::vector<std::string> args;
   std::size_t p = 0;
   const std::size_t n = Line.size();
@@ -30,10 +40,10 @@ std::vector<std::string> SplitCommandLine(std::string_view Line) {
     while (p < n && !IsSeparator(Line[p])) {
       if (Line[p] == '"') {
         ++p;
-        while (p < n && Line[p] != '"') arg += Line[p++];
+        while (p < n && Line[p] != '"') takeCharacter(arg, p);
         if (p < n) ++p;  // the closing quote
       } else {
-        arg += Line[p++];
+        takeCharacter(arg, p);
       }
     }
     args.push_back(std::move(arg));

@@ -1,6 +1,7 @@
 // The one interface through which the program reaches the desktop: its window, the message
 // boxes, the beep, the start timer and the message loop. No toolkit type appears here.
-// Implementations: Qt Widgets (a real display), headless (no display), scripted (tests).
+// Implementations: Qt Widgets (a real display), Win32 (Windows), headless (no display),
+// scripted (tests).
 #pragma once
 
 #include <functional>
@@ -72,8 +73,8 @@ class Desktop {
   virtual void QuitLoop() = 0;
 };
 
-// The desktop this process should use: Qt when a display is there and can be opened (and Qt is
-// built in), headless otherwise. argc and argv must outlive the desktop.
+// The desktop this process should use: on Windows the Win32 one where a user sees the windows;
+// Qt when a display is there and can be opened (and Qt is built in); headless otherwise. argc and argv must outlive the desktop.
 std::unique_ptr<Desktop> CreateSystemDesktop(int& argc, char** argv);
 
 }  // namespace platform

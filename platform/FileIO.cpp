@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/Exceptions.h"
+#include "platform/LargeText.h"
 
 namespace platform {
 namespace {
@@ -42,15 +43,29 @@ std::string ReadWholeFile(const std::string& path) {
   // Read straight into the result: one copy of the text in memory, not two.
   std::string data;
   std::size_t size = 0;
-  data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16);
+  // Room for the line ends that loading may add, so that they fit without a second buffer.
+  const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16;
+  ReserveLargeText(data, expected + expected / 16 + 64);
+  data.resize(expected);
   for (;;) {
-    if (size == data.size()) data.resize(data.size() * 2);  // the file grew while being read
-    const ssize_t n = ::read(fd.get(), data.data() + size, data.size() - size);
+    char* into = data.data() + size;
+    std::size_t room = data.size() - size;
+    char probe[4096];
+    if (room == 0) {  // the expected size is read: anything more means the file grew meanwhile
+      into = probe;
+      room = sizeof probe;
+    }
+    const ssize_t n = ::read(fd.get(), into, room);
     if (n < 0) {
       if (errno == EINTR) continue;
       throw EInOutError(FileErrorMessage("read", path, errno));
     }
     if (n == 0) break;
+    if (into == probe) {
+      data.resize(size);
+      data.append(probe, static_cast<std::size_t>(n));
+      data.resize(data.size() * 2);
+    }
     size += static_cast<std::size_t>(n);
   }
   data.resize(size);

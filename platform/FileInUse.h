@@ -1,6 +1,7 @@
 // The exclusive open of a file for reading and writing, with no sharing, as the in-use test needs.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -8,8 +9,15 @@ namespace platform {
 // An exclusive handle on an existing file; invalid when the file could not be opened so.
 class ExclusiveHandle {
  public:
+  // A file descriptor; on Windows the value of a HANDLE. -1 is no file on both.
+#ifdef _WIN32
+  using Native = std::intptr_t;
+#else
+  using Native = int;
+#endif
+
   ExclusiveHandle() = default;
-  explicit ExclusiveHandle(int fd) : fd_(fd) {}
+  explicit ExclusiveHandle(Native fd) : fd_(fd) {}
   ExclusiveHandle(ExclusiveHandle&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   ExclusiveHandle& operator=(ExclusiveHandle&&) = delete;
   ~ExclusiveHandle() { CloseHandle(); }
@@ -18,12 +26,13 @@ class ExclusiveHandle {
   void CloseHandle();
 
  private:
-  int fd_ = -1;
+  Native fd_ = -1;
 };
 
 // Opens an existing file for reading and writing with no sharing. Invalid when the file cannot
-// be opened for reading and writing, or when another process has it open or holds a lock on it
-// (this system has no share modes, so other holders are looked for instead).
+// be opened for reading and writing, or when another process has it open or holds a lock on it.
+// Windows refuses such an open itself (share mode 0); Linux has no share modes, so other holders
+// are looked for instead.
 ExclusiveHandle CreateFileExclusive(const std::string& FileName);
 
 }  // namespace platform

@@ -2,8 +2,12 @@
 
 #include "platform/Exceptions.h"
 
+#ifdef _WIN32
+#include "platform/win32/Win32.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -27,6 +31,12 @@ std::optional<std::string>& ModuleFileNameOverride() {
 
 void SetCommandLineArguments(std::vector<std::string> Args) { Arguments() = std::move(Args); }
 
+#ifndef _WIN32
+std::vector<std::string> SystemCommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+#endif
+
 std::string ParamStr(int Index) {
   if (Index == 0) return GetModuleFileName();
   const auto& args = Arguments();
@@ -38,14 +48,20 @@ void SetModuleFileNameForTesting(const std::string& Path) { ModuleFileNameOverri
 
 std::string GetModuleFileName() {
   if (ModuleFileNameOverride()) return *ModuleFileNameOverride();
+#ifdef _WIN32
+  return win32::ModuleFileName();
+#else
   // The kernel's own record of the running executable: independent of the current folder and
   // of how the program was called.
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return Arguments().empty() ? std::string() : Arguments().front();
   return std::string(buffer, static_cast<std::size_t>(n));
+#endif
 }
 
+// The Windows sides of the file routines below are in win32/FileRoutinesWin32.cpp.
+#ifndef _WIN32
 std::string TemporaryNameBeside(const std::string& FileName) {
   return FileName + "." + std::to_string(::getpid()) + ".tmp";
 }
@@ -61,6 +77,7 @@ bool FileExists(const std::string& FileName) {
   struct stat st {};
   return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+#endif
 
 std::string ExtractFilePath(const std::string& FileName) {
 #ifdef _WIN32

@@ -17,6 +17,11 @@ inline constexpr char PathDelim = '/';
 // Records the process's arguments once at start-up (argv as the system split them).
 void SetCommandLineArguments(std::vector<std::string> Args);
 
+// The process's arguments as the program takes them: argv on Linux; on Windows the whole command
+// line (GetCommandLineA) split by SplitCommandLine, whose rule the callers quote for, not by the
+// C runtime's, which has backslash escapes and keeps "" as an empty argument.
+std::vector<std::string> SystemCommandLineArguments(int argc, char** argv);
+
 // Argument Index of the command line; argument 0 is the program file's full path as the system
 // reports it for the running executable. Missing arguments give the empty string.
 std::string ParamStr(int Index);

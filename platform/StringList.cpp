@@ -1,33 +1,110 @@
 #include "platform/StringList.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "platform/FileIO.h"
 
 namespace platform {
+namespace {
 
-std::string NormaliseLineBreaks(std::string_view S) {
-  S = S.substr(0, S.find('\0'));
-  std::string out;
-  out.reserve(S.size() + S.size() / 32 + 2);
-  std::size_t lineStart = 0;
-  const std::size_t n = S.size();
-  while (lineStart < n) {
-    std::size_t end = S.find_first_of("\r\n", lineStart);
-    if (end == std::string_view::npos) end = n;
-    out.append(S.data() + lineStart, end - lineStart);
-    out.append("\r\n");
-    if (end < n && S[end] == '\r' && end + 1 < n && S[end + 1] == '\n')
-      lineStart = end + 2;
-    else
-      lineStart = end + 1;
+constexpr std::size_t npos = std::string::npos;
+
+// The position of the last CR or LF before end, or npos; sixteen bytes at a time.
+std::size_t LastLineBreakBefore(const char* s, std::size_t end) {
+#if defined(__GNUC__)
+  using Block = char __attribute__((vector_size(16)));
+  while (end >= 16) {
+    Block block;
+    std::memcpy(&block, s + end - 16, 16);
+    const Block hit = (block == '\r') | (block == '\n');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, 16);
+    if (halves[0] | halves[1]) break;
+    end -= 16;
   }
-  return out;
+#endif
+  while (end > 0) {
+    --end;
+    if (s[end] == '\r' || s[end] == '\n') return end;
+  }
+  return npos;
+}
+
+// The number of CRs not followed by LF and LFs not preceded by CR in s[0, n). Blocks of sixteen
+// bytes without either are passed over at once.
+std::size_t CountLoneLineEnds(const char* s, std::size_t n) {
+  std::size_t count = 0;
+  auto countAt = [&](std::size_t i) {
+    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) ++count;
+    if (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n')) ++count;
+  };
+  std::size_t i = 0;
+#if defined(__GNUC__)
+  using Block = char __attribute__((vector_size(16)));
+  for (; i + 16 <= n; i += 16) {
+    Block block;
+    std::memcpy(&block, s + i, 16);
+    const Block hit = (block == '\r') | (block == '\n');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, 16);
+    if ((halves[0] | halves[1]) == 0) continue;
+    for (std::size_t k = i; k < i + 16; ++k) countAt(k);
+  }
+#endif
+  for (; i < n; ++i) countAt(i);
+  return count;
+}
+
+}  // namespace
+std::string NormaliseLineBreaks(std::string S) {
+  const void* nul = std::memchr(S.data(), '\0', S.size());
+  if (nul) S.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - S.data()));
+  const std::size_t n = S.size();
+  if (n == 0) return S;
+
+  // Count the line ends that are not CR LF yet: most texts have none, and are kept as they are.
+  const std::size_t loneEnds = CountLoneLineEnds(S.data(), n);
+  const bool endsWithLineEnd = S[n - 1] == '\n' || S[n - 1] == '\r';
+  const std::size_t finalSize = n + loneEnds + (endsWithLineEnd ? 0 : 2);
+  if (finalSize == n) return S;
+
+  // Widen the text in place from its end backwards: every write lands behind the reading
+  // position, so no second copy of the text is needed; once the two meet, the rest is in place.
+  S.resize(finalSize);
+  char* s = S.data();
+  std::size_t read = n, write = finalSize;
+  if (!endsWithLineEnd) {  // a last line without a line end is still a line
+    s[--write] = '\n';
+    s[--write] = '\r';
+  }
+  while (read < write) {
+    const std::size_t lineEnd = LastLineBreakBefore(s, read);
+    const std::size_t lineStart = lineEnd == npos ? 0 : lineEnd + 1;
+    write -= read - lineStart;
+    std::memmove(s + write, s + lineStart, read - lineStart);
+    read = lineStart;
+    if (lineEnd == npos) break;
+    // LF after CR is one line end; any other CR or LF is one of its own.
+    read = s[lineEnd] == '\n' && lineEnd > 0 && s[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+    s[--write] = '\n';
+    s[--write] = '\r';
+  }
+  return S;
 }
 
 void TStringList::LoadFromFile(const std::string& FileName) {
   text_ = NormaliseLineBreaks(ReadWholeFile(FileName));
 }
 
-void TStringList::SetText(std::string_view Value) { text_ = NormaliseLineBreaks(Value); }
+void TStringList::SetText(std::string Value) { text_ = NormaliseLineBreaks(std::move(Value)); }
+
+std::string TStringList::TakeText() {
+  std::string text = std::move(text_);
+  text_.clear();
+  return text;
+}
 
 void TStringList::SaveToFile(const std::string& FileName) const {
   WriteWholeFile(FileName, text_);

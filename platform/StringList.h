@@ -18,7 +18,9 @@ class TStringList {
 
   // Every line followed by CR LF, the last one included; empty for a list without lines.
   const std::string& Text() const { return text_; }
-  void SetText(std::string_view Value);
+  void SetText(std::string Value);
+  // Hands the text over without copying it; the list is left without lines.
+  std::string TakeText();
 
   // Writes the text to a newly created or truncated file. Raises EInOutError on failure.
   void SaveToFile(const std::string& FileName) const;
@@ -28,6 +30,6 @@ class TStringList {
 };
 
 // The line-break rule of the list as a pure function: the text a list holds after being given S.
-std::string NormaliseLineBreaks(std::string_view S);
+std::string NormaliseLineBreaks(std::string S);
 
 }  // namespace platform

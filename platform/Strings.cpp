@@ -6,17 +6,11 @@
 
 #include "platform/CodePage.h"
 #include "platform/Exceptions.h"
+#include "platform/LargeText.h"
+#include "platform/Search.h"
 
 namespace platform {
 namespace {
-
-// 0-based index of the first occurrence of needle in hay at or after from, or npos.
-std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from) {
-  if (needle.empty() || from >= hay.size() || needle.size() > hay.size() - from)
-    return std::string_view::npos;
-  const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  return hit ? static_cast<const char*>(hit) - hay.data() : std::string_view::npos;
-}
 
 // Ignoring case where a character may take more than one byte: the search steps from character
 // to character, so a match always begins and ends on a character boundary, and it may differ in
@@ -34,6 +28,12 @@ std::string ReplaceIgnoringCaseByCharacter(std::string_view S, std::size_t scann
   std::string result;
   std::size_t copied = 0;
   for (std::size_t at = 0; at < scanned.size();) {
+    // Most characters are ASCII: those that cannot begin a match are passed over at once.
+    const auto byte = static_cast<unsigned char>(scanned[at]);
+    if (byte < 0x80 && cp.Upper(byte) != pattern[0]) {
+      ++at;
+      continue;
+    }
     std::size_t end = at;
     std::size_t matched = 0;
     while (matched < pattern.size() && end < scanned.size()) {
@@ -64,40 +64,165 @@ TextPos PosEx(std::string_view SubStr, std::string_view S, TextPos Offset) {
   return at == std::string_view::npos ? 0 : static_cast<TextPos>(at) + 1;
 }
 
-std::string StringReplace(std::string_view S, std::string_view OldPattern,
-                          std::string_view NewPattern, TReplaceFlags Flags) {
-  if (OldPattern.empty()) return std::string(S);
-  // Only the text before the first NUL is scanned.
-  const std::size_t nul = S.find('\0');
-  const std::string_view scanned = S.substr(0, nul);
+namespace {
 
-  // Ignoring case, the search runs over upper-case copies; in an 8-bit code page every byte
-  // keeps its place, so positions found there are positions in S.
-  std::string upperScanned, upperPattern;
-  std::string_view hay = scanned, needle = OldPattern;
+// The length of the part of S before its first NUL: the part a replacement scans.
+std::size_t ScannedLength(const std::string& S) {
+  const void* nul = std::memchr(S.data(), '\0', S.size());
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - S.data()) : S.size();
+}
+
+// StringReplaceInPlace on S, whose first scanned bytes come before any NUL. A replacement that
+// grows the text is built in spare, which then holds the old text: across a sequence of
+// replacements the same two buffers serve, and fresh memory is not touched again.
+void ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPattern,
+                   std::string_view NewPattern, TReplaceFlags Flags, std::string& spare) {
+  if (OldPattern.empty() || S.empty()) return;
+  const FoldTable* fold = nullptr;
   if (Flags == TReplaceFlags::rfReplaceAllIgnoreCase) {
     const CodePage& cp = CodePage::System();
-    if (cp.GetKind() != CodePage::Kind::SingleByte)
-      return ReplaceIgnoringCaseByCharacter(S, scanned.size(), OldPattern, NewPattern, cp);
-    upperScanned = cp.UpperCase(scanned);
-    upperPattern = cp.UpperCase(OldPattern);
-    hay = upperScanned;
-    needle = upperPattern;
+    if (cp.GetKind() != CodePage::Kind::SingleByte) {
+      S = ReplaceIgnoringCaseByCharacter(S, scanned, OldPattern, NewPattern, cp);
+      return;
+    }
+    fold = &cp.UpperTable();
   }
 
-  std::string result;
-  std::size_t copied = 0;
-  std::size_t at = FindBytes(hay, needle, 0);
-  if (at == std::string_view::npos) return std::string(S);
-  result.reserve(S.size());
-  while (at != std::string_view::npos) {
-    result.append(S.data() + copied, at - copied);
-    result.append(NewPattern);
-    copied = at + needle.size();
-    at = FindBytes(hay, needle, copied);
+  const std::string_view text(S.data(), scanned);
+  const std::size_t oldLength = OldPattern.size(), newLength = NewPattern.size();
+  Matcher matcher(text, OldPattern, fold);
+  std::size_t at = matcher.Next(0);
+  if (at == std::string_view::npos) return;
+  char* data = S.data();
+
+  if (newLength == oldLength) {  // overwrite in place
+    for (; at != std::string_view::npos; at = matcher.Next(at + oldLength))
+      std::memcpy(data + at, NewPattern.data(), newLength);
+    return;
   }
-  result.append(S.data() + copied, S.size() - copied);
+  if (newLength < oldLength) {  // in place: the text shrinks, writes stay behind the search
+    std::size_t write = at, read = at;
+    for (; at != std::string_view::npos; at = matcher.Next(read)) {
+      std::memmove(data + write, data + read, at - read);
+      write += at - read;
+      std::memcpy(data + write, NewPattern.data(), newLength);
+      write += newLength;
+      read = at + oldLength;
+    }
+    std::memmove(data + write, data + read, S.size() - read);
+    S.resize(write + S.size() - read);
+    return;
+  }
+  // Growing: count first, then build the result once at its final size.
+  std::size_t count = 0;
+  for (std::size_t c = at; c != std::string_view::npos; c = matcher.Next(c + oldLength)) ++count;
+  spare.clear();
+  ReserveLargeText(spare, S.size() + count * (newLength - oldLength));
+  Matcher again(text, OldPattern, fold);
+  std::size_t read = 0;
+  for (at = again.Next(0); at != std::string_view::npos; at = again.Next(read)) {
+    spare.append(data + read, at - read);
+    spare.append(NewPattern);
+    read = at + oldLength;
+  }
+  spare.append(data + read, S.size() - read);
+  S.swap(spare);
+}
+
+}  // namespace
+
+void StringReplaceInPlace(std::string& S, std::string_view OldPattern,
+                          std::string_view NewPattern, TReplaceFlags Flags) {
+  std::string spare;
+  ReplaceWithin(S, ScannedLength(S), OldPattern, NewPattern, Flags, spare);
+}
+
+std::string StringReplace(std::string_view S, std::string_view OldPattern,
+                          std::string_view NewPattern, TReplaceFlags Flags) {
+  std::string result(S);
+  StringReplaceInPlace(result, OldPattern, NewPattern, Flags);
   return result;
+}
+
+namespace {
+
+// True when the replacement changes single bytes into single bytes everywhere, so that it is a
+// table from byte to byte. A NUL on either side is left to the general path: the scan stops at
+// a NUL, and a NUL put in stops the scans of the later replacements.
+bool IsByteForByte(const TReplacement& r, TReplaceFlags Flags) {
+  if (r.OldPattern.size() != 1 || r.NewPattern.size() != 1) return false;
+  if (r.OldPattern[0] == '\0' || r.NewPattern[0] == '\0') return false;
+  // In a multi-byte code page a letter ignoring case may match a character of several bytes.
+  return Flags == TReplaceFlags::rfReplaceAll ||
+         CodePage::System().GetKind() == CodePage::Kind::SingleByte;
+}
+
+// Replaces every byte b of text[0, size) by map[b]. When few bytes change, sixteen bytes at a time
+// are compared with each changing byte and the new bytes selected, with no table lookups.
+void ApplyByteMap(unsigned char* text, std::size_t size, const FoldTable& map) {
+  unsigned char from[256], to[256];
+  int changing = 0;
+  for (int b = 0; b < 256; ++b)
+    if (map[b] != b) {
+      from[changing] = static_cast<unsigned char>(b);
+      to[changing++] = map[b];
+    }
+  if (changing == 0) return;
+  std::size_t k = 0;
+#if defined(__GNUC__)
+  if (changing <= 24) {
+    using Block = unsigned char __attribute__((vector_size(16)));
+    for (; k + 16 <= size; k += 16) {
+      Block original, result;
+      std::memcpy(&original, text + k, 16);
+      result = original;
+      for (int c = 0; c < changing; ++c) {
+        const Block hit = reinterpret_cast<Block>(original == from[c]);
+        result = (result & ~hit) | (hit & to[c]);
+      }
+      std::memcpy(text + k, &result, 16);
+    }
+  }
+#endif
+  for (; k < size; ++k) text[k] = map[text[k]];
+}
+
+}  // namespace
+
+void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Replacements,
+                           TReplaceFlags Flags) {
+  const bool ignoreCase = Flags == TReplaceFlags::rfReplaceAllIgnoreCase;
+  std::string spare;
+  // The text holds no NUL unless a replacement puts one in: only then is it looked for again.
+  bool mayHoldNul = std::memchr(S.data(), '\0', S.size()) != nullptr;
+  auto scanned = [&] { return mayHoldNul ? ScannedLength(S) : S.size(); };
+  for (std::size_t i = 0; i < Replacements.size();) {
+    if (!IsByteForByte(Replacements[i], Flags)) {
+      const TReplacement& r = Replacements[i];
+      ReplaceWithin(S, scanned(), r.OldPattern, r.NewPattern, Flags, spare);
+      if (r.NewPattern.find('\0') != std::string_view::npos) mayHoldNul = true;
+      ++i;
+      continue;
+    }
+    // Compose the run into one table: each byte ends as the run's replacements make it in turn.
+    FoldTable map;
+    for (int b = 0; b < 256; ++b) map[b] = static_cast<std::uint8_t>(b);
+    const auto& upper = CodePage::System().UpperTable();
+    for (; i < Replacements.size() && IsByteForByte(Replacements[i], Flags); ++i) {
+      const auto from = static_cast<std::uint8_t>(Replacements[i].OldPattern[0]);
+      const auto to = static_cast<std::uint8_t>(Replacements[i].NewPattern[0]);
+      for (auto& current : map)
+        if (current == from || (ignoreCase && upper[current] == upper[from])) current = to;
+    }
+    ApplyByteMap(reinterpret_cast<unsigned char*>(S.data()), scanned(), map);
+  }
+}
+
+TextPos PosExInLowerCase(std::string_view LowerSubStr, std::string_view S, TextPos Offset) {
+  const std::size_t from = Offset < 1 ? 0 : static_cast<std::size_t>(Offset - 1);
+  Matcher matcher(S, LowerSubStr, &AsciiLowerTable());
+  const std::size_t at = from < S.size() ? matcher.Next(from) : std::string_view::npos;
+  return at == std::string_view::npos ? 0 : static_cast<TextPos>(at) + 1;
 }
 
 std::string LowerCase(std::string_view S) {

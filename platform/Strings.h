@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,26 @@ enum class TReplaceFlags { rfReplaceAll, rfReplaceAllIgnoreCase };
 // pattern holding a NUL never matches). An empty OldPattern changes nothing.
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
                           std::string_view NewPattern, TReplaceFlags Flags);
+
+// As StringReplace, changing S itself: in place when the replacement is not longer than the
+// pattern, with one new buffer otherwise.
+void StringReplaceInPlace(std::string& S, std::string_view OldPattern,
+                          std::string_view NewPattern, TReplaceFlags Flags);
+
+struct TReplacement {
+  std::string_view OldPattern;
+  std::string_view NewPattern;
+};
+
+// The replacements in order, each on the result of the ones before: the same as calling
+// StringReplaceInPlace for each. Consecutive replacements of one byte by another go over the
+// text in a single pass.
+void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Replacements,
+                           TReplaceFlags Flags);
+
+// The 1-based position of LowerSubStr (in lower case) in LowerCase(S) at or after Offset, found
+// without making the lower-case copy of S; 0 when there is none.
+TextPos PosExInLowerCase(std::string_view LowerSubStr, std::string_view S, TextPos Offset);
 
 // ASCII-only lower case: A to Z become a to z, every other byte is unchanged.
 std::string LowerCase(std::string_view S);

@@ -1,0 +1,101 @@
+// The system's code page on Windows: the ANSI code page, described by the system's own
+// conversions (MultiByteToWideChar, CharUpperW, WideCharToMultiByte, IsDBCSLeadByteEx).
+#include <stdexcept>
+
+#include "platform/CodePage.h"
+#include "platform/win32/Win32.h"
+
+namespace platform {
+namespace {
+
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+// The Unicode character of one byte in the code page; U+FFFD for a byte that is none.
+char32_t ByteToUnicode(unsigned Number, unsigned char Byte) {
+  const char byte = static_cast<char>(Byte);
+  wchar_t wide = 0;
+  if (::MultiByteToWideChar(Number, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) != 1)
+    return kReplacementChar;
+  return static_cast<char32_t>(wide);
+}
+
+// The byte that the upper case of a one-byte character is in the code page, or Byte itself when
+// the upper case has no byte of its own there.
+unsigned char UpperByte(unsigned Number, unsigned char Byte, char32_t Character) {
+  if (Character == kReplacementChar || Character > 0xFFFF) return Byte;
+  wchar_t upper = static_cast<wchar_t>(Character);
+  ::CharUpperBuffW(&upper, 1);
+  if (upper == static_cast<wchar_t>(Character)) return Byte;
+  char out[4] = {};
+  BOOL usedDefault = FALSE;
+  const int n = ::WideCharToMultiByte(Number, WC_NO_BEST_FIT_CHARS, &upper, 1, out, sizeof out,
+                                      nullptr, &usedDefault);
+  if (n != 1 || usedDefault) return Byte;
+  return static_cast<unsigned char>(out[0]);
+}
+
+}  // namespace
+
+unsigned CodePage::AnsiCodePage() { return ::GetACP(); }
+
+std::unique_ptr<CodePage> CodePage::FromWindowsCodePage(unsigned Number) {
+  if (Number == 1252) {
+    std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, "", Number));
+    const CodePage& w = Windows1252();
+    page->name_ = w.name_;
+    page->upper_ = w.upper_;
+    page->unicode_ = w.unicode_;
+    return page;
+  }
+  if (Number == CP_UTF8)
+    return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, "UTF-8", Number));
+
+  CPINFOEXA info{};
+  if (!::GetCPInfoExA(Number, 0, &info))
+    throw std::runtime_error("The code page " + std::to_string(Number) + " is not known here");
+  const bool singleByte = info.MaxCharSize == 1;
+  std::unique_ptr<CodePage> page(new CodePage(singleByte ? Kind::SingleByte : Kind::DoubleByte,
+                                              "CP" + std::to_string(Number), Number));
+  for (int c = 0x80; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!singleByte && ::IsDBCSLeadByteEx(Number, byte)) {
+      page->lead_[c] = true;
+      continue;
+    }
+    page->unicode_[c] = ByteToUnicode(Number, byte);
+    page->upper_[c] = UpperByte(Number, byte, page->unicode_[c]);
+  }
+  return page;
+}
+
+std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {
+  wchar_t wide[2] = {};
+  const int n = ::MultiByteToWideChar(locale_, MB_ERR_INVALID_CHARS, s.data() + i, 2, wide, 2);
+  if (n == 1) return wide[0];
+  if (n == 2 && IS_HIGH_SURROGATE(wide[0]) && IS_LOW_SURROGATE(wide[1]))
+    return 0x10000 + ((static_cast<std::uint32_t>(wide[0]) - 0xD800) << 10) +
+           (static_cast<std::uint32_t>(wide[1]) - 0xDC00);
+  return 0;
+}
+
+std::uint32_t CodePage::UpperOfCharacter(std::uint32_t value) const {
+  if (value <= 0xFFFF) {
+    // A surrogate on its own is no letter.
+    if (value >= 0xD800 && value <= 0xDFFF) return value;
+    wchar_t c = static_cast<wchar_t>(value);
+    ::CharUpperBuffW(&c, 1);
+    return c;
+  }
+  // Beyond the 16-bit range a character is a surrogate pair, which CharUpperW does not take.
+  const std::uint32_t v = value - 0x10000;
+  const wchar_t pair[2] = {static_cast<wchar_t>(0xD800 + (v >> 10)),
+                           static_cast<wchar_t>(0xDC00 + (v & 0x3FF))};
+  wchar_t upper[2] = {};
+  if (::LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, pair, 2, upper, 2) != 2 ||
+      !IS_HIGH_SURROGATE(upper[0]) || !IS_LOW_SURROGATE(upper[1]))
+    return value;
+  return 0x10000 + ((static_cast<std::uint32_t>(upper[0]) - 0xD800) << 10) +
+         (static_cast<std::uint32_t>(upper[1]) - 0xDC00);
+}
+
+}  // namespace platform

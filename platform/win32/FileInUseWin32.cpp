@@ -1,0 +1,21 @@
+// The in-use test's exclusive open on Windows: the system's share modes do the work. A file
+// another process holds without sharing (or that is read-only, or not ours to write) cannot be
+// opened so.
+#include "platform/FileInUse.h"
+#include "platform/win32/Win32.h"
+
+namespace platform {
+
+void ExclusiveHandle::CloseHandle() {
+  if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
+  fd_ = -1;
+}
+
+ExclusiveHandle CreateFileExclusive(const std::string& FileName) {
+  const HANDLE handle = ::CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ExclusiveHandle();
+  return ExclusiveHandle(reinterpret_cast<ExclusiveHandle::Native>(handle));
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The Windows sides of the file routines: the command line, the program's own path, temporary
+// names, the replacing move, deletion and file existence, all through the ANSI Win32 API.
+#include "platform/CommandLine.h"
+#include "platform/Exceptions.h"
+#include "platform/FileRoutines.h"
+#include "platform/win32/Win32.h"
+
+namespace platform {
+
+namespace win32 {
+
+std::string ModuleFileName() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    // A path that filled the buffer may have been cut short: try again with more room.
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace win32
+
+std::vector<std::string> SystemCommandLineArguments(int, char**) {
+  return SplitCommandLine(::GetCommandLineA());
+}
+
+std::string TemporaryNameBeside(const std::string& FileName) {
+  return FileName + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
+}
+
+void ReplaceFile(const std::string& From, const std::string& To) {
+  // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
+  if (!::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    throw EInOutError(win32::FileErrorMessage("replace", To, ::GetLastError()) + " (from \"" +
+                      From + "\")");
+}
+
+void DeleteFileQuietly(const std::string& FileName) { ::DeleteFileA(FileName.c_str()); }
+
+bool FileExists(const std::string& FileName) {
+  if (FileName.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesA(FileName.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace platform
