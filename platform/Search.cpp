@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -79,25 +82,86 @@ std::size_t Matcher::NextOneByOne(std::size_t from) const {
   return std::string_view::npos;
 }
 
-std::size_t Matcher::NextByBlocks(std::size_t from) {
 #if defined(__SSE2__)
-  const std::size_t length = pattern_.size();
-  const __m128i first0 = _mm_set1_epi8(static_cast<char>(first_[0]));
-  const __m128i first1 = _mm_set1_epi8(static_cast<char>(first_[1]));
-  const __m128i last0 = _mm_set1_epi8(static_cast<char>(last_[0]));
-  const __m128i last1 = _mm_set1_epi8(static_cast<char>(last_[1]));
-  std::size_t at = from;
-  for (; at + length - 1 + 16 <= size_; at += 16) {
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at));
-    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + at + length - 1));
+namespace {
+
+// A block of the text in which some position has a fitting first and a fitting last byte:
+// the block's start, its width and one bit per position; mask 0 when the scan reached the end.
+struct FittingBlock {
+  std::size_t at;
+  std::size_t width;
+  std::uint32_t mask;
+};
+
+FittingBlock FindFittingBlock16(const char* text, std::size_t size, std::size_t at,
+                                std::size_t length, const unsigned char (&first)[2],
+                                const unsigned char (&last)[2]) {
+  const __m128i first0 = _mm_set1_epi8(static_cast<char>(first[0]));
+  const __m128i first1 = _mm_set1_epi8(static_cast<char>(first[1]));
+  const __m128i last0 = _mm_set1_epi8(static_cast<char>(last[0]));
+  const __m128i last1 = _mm_set1_epi8(static_cast<char>(last[1]));
+  for (; at + length - 1 + 16 <= size; at += 16) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + length - 1));
     const __m128i fits =
         _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(head, first0), _mm_cmpeq_epi8(head, first1)),
                       _mm_or_si128(_mm_cmpeq_epi8(tail, last0), _mm_cmpeq_epi8(tail, last1)));
-    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(fits)); mask; mask &= mask - 1) {
+    if (const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(fits))) return {at, 16, mask};
+  }
+  return {at, 16, 0};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define QUILLOMAR_HAVE_AVX2_SCAN 1
+// The same, thirty-two bytes at a time, on processors that have AVX2.
+__attribute__((target("avx2"))) FittingBlock FindFittingBlock32(
+    const char* text, std::size_t size, std::size_t at, std::size_t length,
+    const unsigned char (&first)[2], const unsigned char (&last)[2]) {
+  const __m256i first0 = _mm256_set1_epi8(static_cast<char>(first[0]));
+  const __m256i first1 = _mm256_set1_epi8(static_cast<char>(first[1]));
+  const __m256i last0 = _mm256_set1_epi8(static_cast<char>(last[0]));
+  const __m256i last1 = _mm256_set1_epi8(static_cast<char>(last[1]));
+  for (; at + length - 1 + 32 <= size; at += 32) {
+    const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at));
+    const __m256i tail =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + at + length - 1));
+    const __m256i fits = _mm256_and_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(head, first0), _mm256_cmpeq_epi8(head, first1)),
+        _mm256_or_si256(_mm256_cmpeq_epi8(tail, last0), _mm256_cmpeq_epi8(tail, last1)));
+    if (const auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(fits))) return {at, 32, mask};
+  }
+  return {at, 32, 0};
+}
+#endif
+
+}  // namespace
+#endif
+
+std::size_t Matcher::NextByBlocks(std::size_t from) {
+#if defined(__SSE2__)
+  const std::size_t length = pattern_.size();
+#if defined(QUILLOMAR_HAVE_AVX2_SCAN)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
+  std::size_t at = from;
+  for (;;) {
+#if defined(QUILLOMAR_HAVE_AVX2_SCAN)
+    const FittingBlock block = avx2 ? FindFittingBlock32(text_, size_, at, length, first_, last_)
+                                    : FindFittingBlock16(text_, size_, at, length, first_, last_);
+#else
+    const FittingBlock block = FindFittingBlock16(text_, size_, at, length, first_, last_);
+#endif
+    (void)avx2;
+    at = block.at;
+    if (block.mask == 0) break;
+    for (std::uint32_t mask = block.mask; mask; mask &= mask - 1) {
       const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
       if (length <= 2 || RestMatchesAt(candidate)) return candidate;
       wastedBytes_ += length;
     }
+    at += block.width;
     if (!fold_ && wastedBytes_ > 8 * at + 65536) {
       useMemmem_ = true;
       return FindBytes(std::string_view(text_, size_), pattern_, at);
