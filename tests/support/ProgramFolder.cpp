@@ -2,16 +2,14 @@
 
 #include <filesystem>
 
-#include "tests/support/ChildProcess.h"
-
 ProgramFolder::ProgramFolder() : folder_(root_.Path() / "program") {
   std::filesystem::create_directory(folder_);
   std::filesystem::copy_file(QUILLOMAR_BINARY, folder_ / "Quillomar");
 }
 
-std::optional<int> ProgramFolder::Run(
-    std::optional<std::string> commandString, std::chrono::milliseconds limit,
-    const std::map<std::string, std::optional<std::string>>& extraEnv) {
+ChildProcess::Options ProgramFolder::RunOptions(
+    const std::optional<std::string>& commandString,
+    const std::map<std::string, std::optional<std::string>>& extraEnv) const {
   ChildProcess::Options options;
   options.Argv = {File("Quillomar")};
   if (commandString) options.Argv.push_back(*commandString);
@@ -22,10 +20,23 @@ std::optional<int> ProgramFolder::Run(
                  {"LC_ALL", "C"}};
   for (const auto& [name, value] : extraEnv) options.Env[name] = value;
   options.StderrFile = root_.File("stderr.txt");
+  return options;
+}
+
+std::optional<int> ProgramFolder::Run(
+    std::optional<std::string> commandString, std::chrono::milliseconds limit,
+    const std::map<std::string, std::optional<std::string>>& extraEnv) {
+  const ChildProcess::Options options = RunOptions(commandString, extraEnv);
   const auto start = std::chrono::steady_clock::now();
   ChildProcess program(options);
   const auto code = program.Wait(limit);
   lastRunTime_ = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
   return code;
+}
+
+ChildProcess ProgramFolder::Start(
+    std::optional<std::string> commandString,
+    const std::map<std::string, std::optional<std::string>>& extraEnv) {
+  return ChildProcess(RunOptions(commandString, extraEnv));
 }

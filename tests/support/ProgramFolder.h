@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
 
 class ProgramFolder {
@@ -19,10 +20,18 @@ class ProgramFolder {
   std::optional<int> Run(std::optional<std::string> commandString,
                          std::chrono::milliseconds limit = std::chrono::seconds(20),
                          const std::map<std::string, std::optional<std::string>>& extraEnv = {});
+  // Starts the program in the same environment as Run (extraEnv may name a display) and returns
+  // at once, so that a test can answer its message boxes; the caller waits for it.
+  ChildProcess Start(std::optional<std::string> commandString,
+                     const std::map<std::string, std::optional<std::string>>& extraEnv = {});
   std::chrono::milliseconds LastRunTime() const { return lastRunTime_; }
   std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
 
  private:
+  ChildProcess::Options RunOptions(
+      const std::optional<std::string>& commandString,
+      const std::map<std::string, std::optional<std::string>>& extraEnv) const;
+
   TempFolder root_;             // holds the program folder and, outside it, the run's stderr
   std::filesystem::path folder_;
   std::chrono::milliseconds lastRunTime_{0};

@@ -1,0 +1,66 @@
+#include "tests/gui/ScreenRun.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+ScreenRun::ScreenRun(const XvfbServer& server, ProgramFolder& folder,
+                     std::optional<std::string> commandString)
+    : server_(server),
+      program_(folder.Start(std::move(commandString), {{"DISPLAY", server.Display()}})) {}
+
+WindowId ScreenRun::NextBox() {
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  WindowId box = 0;
+  while (box == 0) {
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the program neither ended nor showed a box");
+    // Looked at before the search: a program that ended showed every box it had.
+    const bool ended = HasEnded(program_.Pid());
+    for (WindowId id : server_.FindVisible("^Error$"))
+      if (!answered_.count(id)) box = id;
+    if (box == 0 && ended) return 0;
+    if (box == 0) std::this_thread::sleep_for(10ms);
+  }
+  answered_.insert(box);
+  while (server_.FocusedWindow() != box) {
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the box never got the keyboard focus");
+    std::this_thread::sleep_for(5ms);
+  }
+  return box;
+}
+
+bool ScreenRun::StillAsking(WindowId box) {
+  // Long enough for the program to act on keys that reached it; a box that answered would be
+  // gone by then.
+  std::this_thread::sleep_for(300ms);
+  if (HasEnded(program_.Pid())) return false;
+  for (WindowId id : server_.FindVisible("^Error$"))
+    if (id == box) return true;
+  return false;
+}
+
+bool ScreenRun::Closed(WindowId box) {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (HasEnded(program_.Pid())) return true;
+    const auto visible = server_.FindVisible("^Error$");
+    if (std::find(visible.begin(), visible.end(), box) == visible.end()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+std::optional<int> ScreenRun::Finish() { return program_.Wait(15s); }
+
+int AnswerEveryBoxWithReturn(const XvfbServer& server, ScreenRun& run) {
+  int boxes = 0;
+  while (run.NextBox() != 0) {
+    if (++boxes > 10) throw std::runtime_error("the program keeps asking");
+    server.Keys({"Return"});
+  }
+  return boxes;
+}
