@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/FileIO.h"
 
 namespace platform {
@@ -32,28 +36,41 @@ std::size_t LastLineBreakBefore(const char* s, std::size_t end) {
   return npos;
 }
 
-// The number of CRs not followed by LF and LFs not preceded by CR in s[0, n). Blocks of sixteen
-// bytes without either are passed over at once.
+// The number of CRs not followed by LF and LFs not preceded by CR in s[0, n), sixteen bytes
+// at a time: each byte is compared with its neighbours in the same step.
 std::size_t CountLoneLineEnds(const char* s, std::size_t n) {
   std::size_t count = 0;
-  auto countAt = [&](std::size_t i) {
-    if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) ++count;
-    if (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n')) ++count;
+  auto loneAt = [&](std::size_t i) -> std::size_t {
+    return (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) ||
+           (s[i] == '\r' && (i + 1 == n || s[i + 1] != '\n'));
   };
   std::size_t i = 0;
-#if defined(__GNUC__)
-  using Block = char __attribute__((vector_size(16)));
-  for (; i + 16 <= n; i += 16) {
-    Block block;
-    std::memcpy(&block, s + i, 16);
-    const Block hit = (block == '\r') | (block == '\n');
-    std::uint64_t halves[2];
-    std::memcpy(halves, &hit, 16);
-    if ((halves[0] | halves[1]) == 0) continue;
-    for (std::size_t k = i; k < i + 16; ++k) countAt(k);
+  if (n > 0) count += loneAt(i++);
+#if defined(__SSE2__)
+  // Each lone line end adds one to its byte of a counter block; the blocks are summed before
+  // any byte can overflow.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), zero = _mm_setzero_si128();
+  __m128i counters = zero;
+  int rounds = 0;
+  auto sumCounters = [&] {
+    const __m128i sums = _mm_sad_epu8(counters, zero);
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    counters = zero;
+    rounds = 0;
+  };
+  for (; i + 17 <= n; i += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 1));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 1));
+    const __m128i loneLf = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(here, lf));
+    const __m128i loneCr = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr));
+    counters = _mm_sub_epi8(counters, _mm_or_si128(loneLf, loneCr));
+    if (++rounds == 255) sumCounters();
   }
+  sumCounters();
 #endif
-  for (; i < n; ++i) countAt(i);
+  for (; i < n; ++i) count += loneAt(i);
   return count;
 }
 

@@ -159,6 +159,10 @@ bool IsByteForByte(const TReplacement& r, TReplaceFlags Flags) {
 
 // Replaces every byte b of text[0, size) by map[b]. When few bytes change, sixteen bytes at a time
 // are compared with each changing byte and the new bytes selected, with no table lookups.
+#if defined(__linux__) && defined(__x86_64__) && defined(__GNUC__)
+// Twice the bytes a step where the processor has AVX2; chosen when the program starts.
+__attribute__((target_clones("avx2", "default")))
+#endif
 void ApplyByteMap(unsigned char* text, std::size_t size, const FoldTable& map) {
   unsigned char from[256], to[256];
   int changing = 0;
@@ -171,16 +175,16 @@ void ApplyByteMap(unsigned char* text, std::size_t size, const FoldTable& map) {
   std::size_t k = 0;
 #if defined(__GNUC__)
   if (changing <= 24) {
-    using Block = unsigned char __attribute__((vector_size(16)));
-    for (; k + 16 <= size; k += 16) {
+    using Block = unsigned char __attribute__((vector_size(32)));
+    for (; k + 32 <= size; k += 32) {
       Block original, result;
-      std::memcpy(&original, text + k, 16);
+      std::memcpy(&original, text + k, 32);
       result = original;
       for (int c = 0; c < changing; ++c) {
         const Block hit = reinterpret_cast<Block>(original == from[c]);
-        result = (result & ~hit) | (hit & to[c]);
+        result = hit ? to[c] : result;
       }
-      std::memcpy(text + k, &result, 16);
+      std::memcpy(text + k, &result, 32);
     }
   }
 #endif
