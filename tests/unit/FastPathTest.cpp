@@ -141,7 +141,9 @@ TEST(FastPaths, AMillionMatchesOfOneCharacterStayLinear) {
   StringReplaceInPlace(growing, "a", "bc", TReplaceFlags::rfReplaceAllIgnoreCase);
   EXPECT_EQ(sameLength, std::string(1'000'000, 'b'));
   EXPECT_EQ(shrinking, "");
-  EXPECT_EQ(growing.size(), 2'000'000u);
+  std::string expectedGrowing;
+  for (int i = 0; i < 1'000'000; ++i) expectedGrowing += "bc";
+  EXPECT_EQ(growing, expectedGrowing);  // past the positions kept from the first search, too
   std::string lines;
   for (int i = 0; i < 1'000'000; ++i) lines += "\n";
   EXPECT_EQ(NormaliseLineBreaks(lines).size(), 2'000'000u);
