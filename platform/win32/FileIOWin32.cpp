@@ -1,6 +1,7 @@
 // Whole-file reading and writing on Windows, through Win32 handles: bytes go in and out as they
 // are (no CR LF translation), and the share modes say who else may use the file meanwhile.
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
@@ -31,9 +32,6 @@ class FileHandle {
   HANDLE handle_;
 };
 
-// "An operation is not supported on a directory" (not named in every SDK's headers).
-constexpr DWORD kErrorDirectoryNotSupported = 336;
-
 // ReadFile and WriteFile take 32-bit counts: large texts go in pieces of this size.
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
 
@@ -45,10 +43,11 @@ std::string ReadWholeFile(const std::string& path) {
                                 nullptr));
   if (!file.IsValid()) {
     const DWORD error = ::GetLastError();
-    // Windows refuses to open a folder as a file with "access denied"; say what it really is.
+    // Windows refuses to open a folder as a file with "access denied"; say what it really is,
+    // in the words the program uses for it everywhere.
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw EInOutError(win32::FileErrorMessage("read", path, kErrorDirectoryNotSupported));
+      throw EInOutError(platform::FileErrorMessage("read", path, EISDIR));
     throw EInOutError(win32::FileErrorMessage("open", path, error));
   }
   LARGE_INTEGER fileSize{};

@@ -93,7 +93,7 @@ struct BoxButton {
   TModalResult Result;
 };
 
-// The buttons of each kind of box in Tab order, and which one is the default.
+// The buttons of each kind of box, in Tab order.
 std::vector<BoxButton> ButtonsOf(TMsgDlgButtons Buttons) {
   switch (Buttons) {
     case TMsgDlgButtons::OK:

@@ -1,8 +1,9 @@
 // The real program, copied into a fresh folder per run as a calling script would, without a
-// display.
+// display. The fixed runs are shared with the Windows program's tests (tests/windows).
 #include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FixedRunCases.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -28,24 +29,19 @@ TEST(Program, TypicalRunByteForByte) {
   EXPECT_GE(elapsed, std::chrono::milliseconds(250));
 }
 
-TEST(Program, LineBreaksAndEmptyInput) {
-  struct Case { std::string raw, commStr, out; };
-  const Case cases[] = {
-      {"", "a=b", ""},
-      {"one\ntwo\nthree", "two=2", "one\r\n2\r\nthree\r\n"},
-      {"xay", "a=b", "xby\r\n"},
-      {"a\rb", "b=c", "a\r\nc\r\n"},
-      {"ab", "b=::LF", "a\r\n\r\n"},   // a lone LF a pair puts in is written as CR LF
-  };
-  for (const auto& c : cases) {
+TEST(Program, FixedRuns) {
+  for (const FixedRunCase& c : FixedRunCases()) {
+    SCOPED_TRACE(c.name);
     ProgramFolder folder;
     WriteFileBytes(folder.File("RawData.txt"), c.raw);
     EXPECT_EQ(folder.Run(c.commStr), 0);
-    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out) << c.commStr;
-    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), c.status);
   }
 }
 
+// Linux only: the holder is a Linux process, found through /proc. Wine sees no Linux process's
+// open files, so the Windows program's tests hold files with a Windows program instead.
 TEST(Program, OutputHeldByAnotherProcessIsLeftAlone) {
   ProgramFolder folder;
   WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
@@ -82,33 +78,6 @@ TEST(Program, WithoutAnArgumentTheDefaultIsTraced) {
   EXPECT_NE(trace.find("\r\n\r\n::LF=::SP|::CR=::SP|"), std::string::npos) << trace;
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
             "ERROR\r\nThe search string Some End Text could not be found\r\n");
-}
-
-TEST(Program, CodesAndOptionsEndToEnd) {
-  struct Case { std::string name, raw, commStr, out, status; };
-  const Case cases[] = {
-      {"window by start and end text", "head\r\nBEGIN body END tail\r\n",
-       "::STT=BEGIN|::ENT=END|::SP=_", "BEGIN_body_END\r\n", "SUCCESS\r\n"},
-      {"window by position and count", "0123456789\r\n", "::STP=3|::CNT=4", "2345\r\n",
-       "SUCCESS\r\n"},
-      {"replacement ignoring case over Windows-1252 letters", "\xE4\xC4 a\xC4z\r\n",
-       "::RCS=F|\xE4=x", "xx axz\r\n", "SUCCESS\r\n"},
-      {"replacement with case", "\xE4\xC4\r\n", "\xE4=x", "x\xC4\r\n", "SUCCESS\r\n"},
-      {"codes for characters a command line cannot carry", "say \"hi\" | (ok)\r\n",
-       "::QD=::39|::VL=::SR|::LP=::NUL|::RP=::NUL", "say 'hi' / ok\r\n", "SUCCESS\r\n"},
-      // The stopped side keeps its text, and the pair still applies with it.
-      {"loop guard", "a::b\r\n", "a=::XY|::SOE=F", "::XY::b\r\n",
-       "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
-       "your parameters string.\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ProgramFolder folder;
-    WriteFileBytes(folder.File("RawData.txt"), c.raw);
-    EXPECT_EQ(folder.Run(c.commStr), 0);
-    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
-    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), c.status);
-  }
 }
 
 TEST(Program, DefaultCommandStringAnswersBothSearchBoxesWithOK) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <memory>
+
+#include "platform/CodePage.h"
 #include "platform/CommandLine.h"
 
 using platform::SplitCommandLine;
@@ -25,4 +29,25 @@ TEST(SplitCommandLine, SpacesQuotesAndNoEscapes) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
+}
+
+TEST(SplitCommandLine, StepsByCharactersOfTheSystemCodePage) {
+  // In a double-byte code page the second byte of a character is never a quote or a separator,
+  // whatever its value; in a single-byte one the same bytes are two characters.
+  struct Case { std::string line; V big5, windows1252; };
+  const Case cases[] = {
+      {"prog \xA4\"x y\"", {"prog", "\xA4\"x", "y"}, {"prog", "\xA4x y"}},
+      {"prog \"\xA4\" x\"", {"prog", "\xA4\" x"}, {"prog", "\xA4", "x"}},
+  };
+  setenv("LOCPATH", QUILLOMAR_TEST_LOCPATH, 1);
+  const std::unique_ptr<platform::CodePage> big5 = platform::CodePage::FromLocale("zh_TW.BIG5");
+  struct Restore {
+    ~Restore() { platform::CodePage::SetSystemForTesting(&platform::CodePage::Windows1252()); }
+  } restore;
+  for (const auto& c : cases) {
+    platform::CodePage::SetSystemForTesting(big5.get());
+    EXPECT_EQ(SplitCommandLine(c.line), c.big5) << c.line;
+    platform::CodePage::SetSystemForTesting(&platform::CodePage::Windows1252());
+    EXPECT_EQ(SplitCommandLine(c.line), c.windows1252) << c.line;
+  }
 }

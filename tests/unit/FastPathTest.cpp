@@ -83,7 +83,7 @@ TEST(FastPaths, LongTextsAcrossSearchBlocks) {
   for (std::size_t length = 1; length <= 70; length += 3) {
     const std::string pattern = std::string(length - 1, 'q') + "Z";
     const std::string text = pattern + std::string(200, 'q') + pattern + "q" + pattern;
-    for (const std::string replacement : {std::string(length, '#'), std::string("#"),
+    for (const std::string& replacement : {std::string(length, '#'), std::string("#"),
                                           std::string(length + 5, '#')}) {
       for (bool ignoreCase : {false, true}) {
         const auto flags = ignoreCase ? TReplaceFlags::rfReplaceAllIgnoreCase : TReplaceFlags::rfReplaceAll;

@@ -1,0 +1,91 @@
+// The Windows program under Wine, met as a user on Windows meets it: the real Quillomar.exe in a
+// fresh program folder, started with a command line, its files read back, its windows looked at
+// on the X server and its boxes answered with keys there.
+//
+// The environment comes from scripts/test-windows.sh: WINEPREFIX (a fresh prefix whose X11
+// driver leaves windows unmanaged, so they close at once) and DISPLAY (an X server of its own).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+
+// How Wine runs the program. Wine takes the ANSI code page from the language of its locale
+// (Windows-1252 for C, 1251 for ru_RU, the double-byte 950 for zh_TW); the arguments are written
+// in that code page, as a Windows caller there writes them.
+struct WineRunOptions {
+  bool withDisplay = true;            // without one the program has no desktop to show anything
+  std::string locale = "C.UTF-8";     // always a UTF-8 locale: Wine reads its arguments so
+  std::string ansiCharset = "CP1252";  // the ANSI code page, as iconv names it
+};
+
+class WineProgramFolder {
+ public:
+  WineProgramFolder();
+
+  // A file of the program folder as Linux names it.
+  std::string File(const std::string& name) const { return (folder_ / name).string(); }
+  // The same file as the program sees it: Wine's drive Z: is the Linux root. "" names the
+  // folder itself, with its trailing backslash.
+  std::string WindowsFile(const std::string& name) const;
+
+  // Starts Quillomar.exe with these arguments and waits for it (bounded); the exit code, or
+  // nullopt when it had to be killed.
+  std::optional<int> Run(const std::vector<std::string>& args,
+                         std::chrono::milliseconds limit = std::chrono::seconds(60),
+                         const WineRunOptions& options = {});
+  // Starts it and returns at once, so that the test can answer its boxes.
+  ChildProcess Start(const std::vector<std::string>& args, const WineRunOptions& options = {});
+  std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
+
+ private:
+  TempFolder root_;  // holds the program folder and, outside it, the run's standard error
+  std::filesystem::path folder_;
+};
+
+// Another Windows program (HoldFile.exe, built with the program) holding a file of the folder
+// open for reading and writing, with no sharing unless Shared, from construction (which returns
+// once it holds the file) until Release, or at the latest the end of the object.
+class WindowsFileHolder {
+ public:
+  WindowsFileHolder(const WineProgramFolder& folder, const std::string& name, bool Shared = false);
+  // Returns once the holder has closed the file and ended.
+  void Release();
+
+ private:
+  TempFolder scratch_;  // its output and the file that tells it to let go
+  std::unique_ptr<ChildProcess> process_;
+};
+
+// A top-level window on the X server.
+struct ScreenWindow {
+  std::string Id;
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+// The visible windows whose title is exactly Title.
+std::vector<ScreenWindow> VisibleWindows(const std::string& Title);
+// The first visible window titled Title that is not the form (a box never has the form's size),
+// once it is there and has the keyboard focus; nullopt when none came within the limit.
+std::optional<ScreenWindow> WaitForBox(const std::string& Title,
+                                       std::chrono::milliseconds Limit = std::chrono::seconds(20));
+// The program's form window (title "Quillomar", the form's size), when it is on screen.
+std::optional<ScreenWindow> FormWindow();
+// Types keys, as xdotool names them ("Return", "Tab", "space", "a"), into the window that has
+// the keyboard focus (a box that WaitForBox found).
+void SendKeys(const std::vector<std::string>& Keys);
+// Whether the window is still on screen.
+bool StillOnScreen(const ScreenWindow& Window);
+// The window's opacity as the X server has it (_NET_WM_WINDOW_OPACITY, 0 to 0xFFFFFFFF);
+// nullopt when the property is not set, which means opaque.
+std::optional<unsigned long> WindowOpacity(const ScreenWindow& Window);
+// The size of the X server's screen.
+std::pair<int, int> ScreenSize();
+
+inline constexpr int kFormWidth = 394;
+inline constexpr int kFormHeight = 236;

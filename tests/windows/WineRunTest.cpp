@@ -1,0 +1,305 @@
+// The Windows program, cross-built with mingw-w64, run under Wine as a script on Windows runs it:
+// the real Quillomar.exe in a fresh folder with real files, started by a command line, its boxes
+// answered with keys. scripts/test-windows.sh gives these tests a fresh Wine prefix and an X
+// server of their own.
+//
+// Where Windows and Linux truly differ, the expectations here are Windows-only:
+// - the in-use test relies on share modes, and Wine sees no Linux process's open files or locks,
+//   so files are held by another Windows program (HoldFile.exe), never by a Linux process;
+// - failures name the file as Windows does (Z:\...) with the system's reason for Win32 errors;
+// - there is always a desktop, so a run that would ask in a box waits for an answer: runs that
+//   must not ask turn the dialogs off with ::SOE=F.
+// A read-only file counts as in use on Windows, but Wine running as root opens it anyway (root
+// ignores the permission bits that stand for it), so no test here relies on that.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "tests/support/FixedRunCases.h"
+#include "tests/windows/WineProgram.h"
+
+namespace {
+
+const std::string kInUseStatus =
+    "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
+    "the CloseFile Script and \r\ntry again.\r\n";
+const std::string kNotFoundStatus = "ERROR\r\nThe search string zzz could not be found\r\n";
+
+// The status file against its expectation: "%" stands for the program folder as Windows names
+// it; a "*" at the end stands for the system's reason and the line end (the reason's words are
+// the system's own: Wine's differ from Windows').
+void ExpectStatus(const WineProgramFolder& folder, std::string expected) {
+  if (const auto at = expected.find('%'); at != std::string::npos)
+    expected.replace(at, 1, folder.WindowsFile(""));
+  const std::string status = ReadFileBytes(folder.File("ScrubSemaphore.txt"));
+  if (!expected.empty() && expected.back() == '*') {
+    expected.pop_back();
+    EXPECT_EQ(status.substr(0, expected.size()), expected);
+    const std::string reason = status.substr(std::min(status.size(), expected.size()));
+    EXPECT_GT(reason.size(), 2u) << "no reason given: " << status;
+    EXPECT_EQ(reason.find("\r\n"), reason.size() - 2) << "the reason is one line: " << status;
+  } else {
+    EXPECT_EQ(status, expected);
+  }
+}
+
+// ModData.txt against its expectation; "-" for none.
+void ExpectOutput(const WineProgramFolder& folder, const std::string& expected) {
+  if (expected == "-")
+    EXPECT_FALSE(Exists(folder.File("ModData.txt")));
+  else
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), expected);
+}
+
+}  // namespace
+
+TEST(WineProgram, TypicalRunByteForByte) {
+  WineProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "Hello\r\nWorld\r\n");
+  EXPECT_EQ(folder.Run({"::LF=::SP|::CR=::SP|World=Earth"}), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "Hello  Earth  \r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")),
+            folder.WindowsFile("") + "\r\n\r\n::LF=::SP|::CR=::SP|World=Earth\r\n");
+}
+
+TEST(WineProgram, FixedRuns) {
+  for (const FixedRunCase& c : FixedRunCases()) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run({c.commStr}), 0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), c.status);
+  }
+}
+
+TEST(WineProgram, ARunReplacesTheFilesOfTheLastOne) {
+  // Windows moves a file over an existing one only when told to, and keeps the old length of a
+  // file opened for writing unless it is truncated.
+  WineProgramFolder folder;
+  const std::string previous = "a longer text from the last run\r\n";
+  for (const char* name : {"ModData.txt", "ScrubSemaphore.txt", "DBug.txt"})
+    WriteFileBytes(folder.File(name), previous);
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  EXPECT_EQ(folder.Run({"a=b|::SOE=F"}), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "xby\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")),
+            folder.WindowsFile("") + "\r\n\r\na=b|::SOE=F\r\n");
+}
+
+TEST(WineProgram, IgnoringCaseInTheSystemsAnsiCodePage) {
+  // The same words in each code page's bytes: the same result. Only 1252 has a table of the
+  // program's own; the others are described by the system's conversions.
+  struct Case { std::string name, locale, charset, raw, commStr, out; };
+  const Case cases[] = {
+      {"1252", "C.UTF-8", "CP1252", "\xE4\xC4 x\r\n", "::RCS=F|\xE4=o", "oo x\r\n"},
+      {"1251", "ru_RU.UTF-8", "CP1251", "\xCC\xE8\xF0 \xEC\xE8\xF0\r\n",
+       "::RCS=F|\xEC\xE8\xF0=world", "world world\r\n"},
+      {"950, full-width letters", "zh_TW.UTF-8", "BIG5", "\xA2\xCF\xA2\xE9\r\n",
+       "::RCS=F|\xA2\xE9=x", "xx\r\n"},
+      // The second byte of a double-byte character is no letter of its own.
+      {"950, an a as the second byte", "zh_TW.UTF-8", "BIG5", "\xA4\x61 a\r\n", "::RCS=F|A=x",
+       "\xA4\x61 x\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run({c.commStr}, std::chrono::seconds(60),
+                         {.locale = c.locale, .ansiCharset = c.charset}),
+              0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}
+
+TEST(WineProgram, ArgumentOneByTheProgramsOwnSplittingRule) {
+  // Wine writes the command line as a Windows caller does: the program's path and each argument
+  // with a space (or an empty one) in double quotes, the others bare. The program splits that
+  // line itself; the C runtime's rule would make "" an empty argument 1.
+  struct Case { std::string name; std::vector<std::string> args; std::string arg1, raw, out; };
+  const Case cases[] = {
+      {"quoted spaces belong to it: \"a b=c d\"", {"a b=c d"}, "a b=c d", "a b\r\n", "c d\r\n"},
+      {"\"\" alone is no argument: \"\" a=b", {"", "a=b"}, "a=b", "xay\r\n", "xby\r\n"},
+      {"an unquoted space ends it: a=b c=d", {"a=b", "c=d"}, "a=b", "ac\r\n", "bc\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run(c.args), 0);
+    EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")),
+              folder.WindowsFile("") + "\r\n\r\n" + c.arg1 + "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+  }
+}
+
+TEST(WineProgram, FilesHeldByAnotherWindowsProgram) {
+  struct Case { std::string name, held; bool shared; std::string commStr, out, status; };
+  const Case cases[] = {
+      {"ModData.txt held: reported in use and left alone", "ModData.txt", false, "a=b|::SOE=F",
+       "held by someone else", kInUseStatus},
+      // The in-use test's own open shares nothing, so a holder that shares still counts.
+      {"ModData.txt held by a program that shares it", "ModData.txt", true, "a=b|::SOE=F",
+       "held by someone else", kInUseStatus},
+      {"DBug.txt held: the trace is skipped, the run goes on", "DBug.txt", false, "a=b",
+       "xby\r\n", "SUCCESS\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    WriteFileBytes(folder.File(c.held), "held by someone else");
+    WindowsFileHolder holder(folder, c.held, c.shared);
+    EXPECT_EQ(folder.Run({c.commStr}), 0);
+    holder.Release();
+    EXPECT_EQ(ReadFileBytes(folder.File(c.held)), "held by someone else");
+    ExpectOutput(folder, c.out);
+    ExpectStatus(folder, c.status);
+  }
+}
+
+TEST(WineProgram, FailuresEndWithAReportInWindowsTerms) {
+  namespace fs = std::filesystem;
+  struct Case { std::string name, commStr; std::function<void(WineProgramFolder&)> prepare;
+                std::string status; };
+  const auto input = [](WineProgramFolder& f) { WriteFileBytes(f.File("RawData.txt"), "xay\r\n"); };
+  const Case cases[] = {
+      {"missing input", "a=b|::SOE=F", [](WineProgramFolder&) {},
+       "ERROR\r\nCannot open file \"%RawData.txt\". *"},
+      {"input is a folder", "a=b|::SOE=F",
+       [](WineProgramFolder& f) { fs::create_directory(f.File("RawData.txt")); },
+       "ERROR\r\nCannot read file \"%RawData.txt\". Is a directory\r\n"},
+      {"output is a folder", "a=b|::SOE=F",
+       [&](WineProgramFolder& f) {
+         input(f);
+         fs::create_directory(f.File("ModData.txt"));
+       },
+       "ERROR\r\nCannot create file \"%ModData.txt\". *"},
+      {"count not a number", "::CNT=abc|a=b|::SOE=F", input,
+       "ERROR\r\n'abc' is not a valid integer value\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    c.prepare(folder);
+    EXPECT_EQ(folder.Run({c.commStr}), 0);
+    ExpectStatus(folder, c.status);
+    // Nothing is left behind but the run files.
+    for (const auto& entry : fs::directory_iterator(folder.File("")))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
+  // The form is seen only while a box holds the run; the opacity is the X server's record of
+  // the layered window's alpha (none at all for an opaque window).
+  struct Case { std::string commStr; std::optional<unsigned long> opacity; };
+  const Case cases[] = {{"::STT=zzz|a=b", 0UL}, {"::VIS=T|::STT=zzz|a=b", std::nullopt}};
+  const auto [screenWidth, screenHeight] = ScreenSize();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commStr);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    ChildProcess program = folder.Start({c.commStr});
+    const std::optional<ScreenWindow> box = WaitForBox("Error");
+    ASSERT_TRUE(box) << folder.Stderr();
+    const std::optional<ScreenWindow> form = FormWindow();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->X, (screenWidth - kFormWidth) / 2);
+    EXPECT_EQ(form->Y, (screenHeight - kFormHeight) / 2);
+    EXPECT_EQ(WindowOpacity(*form), c.opacity);
+    SendKeys({"Return"});
+    EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
+  }
+}
+
+TEST(WineProgram, BoxesAnsweredFromTheKeyboard) {
+  struct Case {
+    std::string name;
+    std::string title;    // "Error", or the program's title for the application's error box
+    std::string commStr;
+    bool holdOutput;      // ModData.txt held by another Windows program until the last keys
+    std::vector<std::vector<std::string>> presses;  // all but the last leave the box up
+    std::string out;      // ModData.txt; "-" none
+    std::string status;   // as ExpectStatus reads it
+  };
+  const std::string held = "held by someone else";
+  const Case cases[] = {
+      {"OK box: Return", "Error", "::ENT=zzz|a=b", false, {{"Return"}}, "xby\r\n",
+       kNotFoundStatus},
+      {"OK box: Tab then space", "Error", "::ENT=zzz|a=b", false, {{"Tab", "space"}}, "xby\r\n",
+       kNotFoundStatus},
+      {"OK box: Escape", "Error", "::ENT=zzz|a=b", false, {{"Escape"}}, "xby\r\n",
+       kNotFoundStatus},
+      {"OK and Abort box: Return chooses OK", "Error", "::STT=zzz|a=b", false, {{"Return"}},
+       "xby\r\n", kNotFoundStatus},
+      {"OK and Abort box: Tab then space chooses Abort", "Error", "::STT=zzz|a=b", false,
+       {{"Tab", "space"}}, "-", kNotFoundStatus},
+      {"OK and Abort box: Escape chooses OK", "Error", "::STT=zzz|a=b", false, {{"Escape"}},
+       "xby\r\n", kNotFoundStatus},
+      {"OK and Abort box: the mnemonic a chooses Abort", "Error", "::STT=zzz|a=b", false,
+       {{"a"}}, "-", kNotFoundStatus},
+      {"Abort and Retry box: Return chooses Retry", "Error", "a=b", true, {{"Return"}},
+       "xby\r\n", "SUCCESS\r\n"},
+      {"Abort and Retry box: Tab then space chooses Abort", "Error", "a=b", true,
+       {{"Tab", "space"}}, held, kInUseStatus},
+      {"Abort and Retry box: Escape does nothing", "Error", "a=b", true,
+       {{"Escape"}, {"Tab", "space"}}, held, kInUseStatus},
+      {"Abort and Retry box: the mnemonic r chooses Retry", "Error", "a=b", true, {{"r"}},
+       "xby\r\n", "SUCCESS\r\n"},
+      // No input: the run stops with the application's error box, titled with the program's
+      // name, then reports.
+      {"application's error box: Return", "Quillomar", "a=b", false, {{"Return"}}, "-",
+       "ERROR\r\nCannot open file \"%RawData.txt\". *"},
+      {"application's error box: Tab then space", "Quillomar", "a=b", false,
+       {{"Tab", "space"}}, "-", "ERROR\r\nCannot open file \"%RawData.txt\". *"},
+  };
+  const auto [screenWidth, screenHeight] = ScreenSize();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    if (c.title == "Error") WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    std::optional<WindowsFileHolder> holder;
+    if (c.holdOutput) {
+      WriteFileBytes(folder.File("ModData.txt"), held);
+      holder.emplace(folder, "ModData.txt");
+    }
+    ChildProcess program = folder.Start({c.commStr});
+    const std::optional<ScreenWindow> box = WaitForBox(c.title);
+    ASSERT_TRUE(box) << folder.Stderr();
+    if (c.title == "Error") {  // placed at the form's Left and Top
+      EXPECT_EQ(box->X, (screenWidth - kFormWidth) / 2);
+      EXPECT_EQ(box->Y, (screenHeight - kFormHeight) / 2);
+    }
+    for (std::size_t i = 0; i < c.presses.size(); ++i) {
+      if (i + 1 == c.presses.size() && holder) holder->Release();  // free before the answer
+      SendKeys(c.presses[i]);
+      if (i + 1 < c.presses.size()) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(StillOnScreen(*box));
+      }
+    }
+    EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
+    ExpectOutput(folder, c.out);
+    ExpectStatus(folder, c.status);
+  }
+}
+
+TEST(WineProgram, WithoutADisplayBoxesAreAnsweredOnStandardError) {
+  // Where no window can be shown (Wine without an X display, a service's hidden desktop on
+  // Windows) the program runs headless, as on Linux: each box is told and given its default.
+  WineProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  ChildProcess program = folder.Start({"::STT=zzz|a=b"}, {.withDisplay = false});
+  EXPECT_EQ(program.Wait(std::chrono::seconds(60)), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "xby\r\n");
+  ExpectStatus(folder, kNotFoundStatus);
+  EXPECT_NE(folder.Stderr().find("[OK, Abort]"), std::string::npos) << folder.Stderr();
+  EXPECT_NE(folder.Stderr().find("answered OK"), std::string::npos) << folder.Stderr();
+}
