@@ -37,22 +37,22 @@ TQuillomarForm::TQuillomarForm(TApplication& Owner) : TForm(Owner), Timer1(*this
 TQuillomarForm::~TQuillomarForm() { Application().OnException = nullptr; }
 
 WindowSpec TQuillomarForm::DescribeWindow() const {
-  WindowSpec spec;
-  spec.Caption = Caption;
-  spec.Width = Width;
-  spec.Height = Height;
-  spec.Left = DesignLeft;
-  spec.Top = DesignTop;
-  spec.ScreenCenter = PositionScreenCenter;
-  spec.StayOnTop = StayOnTop;
-  spec.LabelCaption = Label1.Caption;
-  spec.LabelLeft = Label1.Left;
-  spec.LabelTop = Label1.Top;
-  spec.LabelWidth = Label1.Width;
-  spec.LabelHeight = Label1.Height;
-  spec.LabelFontPixels = -Label1.FontHeight;
-  spec.LabelBold = Label1.FontBold;
-  return spec;
+  WindowSpec window;
+  window.Caption = Caption;
+  window.Width = Width;
+  window.Height = Height;
+  window.Left = DesignLeft;
+  window.Top = DesignTop;
+  window.ScreenCenter = PositionScreenCenter;
+  window.StayOnTop = StayOnTop;
+  window.LabelCaption = Label1.Caption;
+  window.LabelLeft = Label1.Left;
+  window.LabelTop = Label1.Top;
+  window.LabelWidth = Label1.Width;
+  window.LabelHeight = Label1.Height;
+  window.LabelFontPixels = -Label1.FontHeight;
+  window.LabelBold = Label1.FontBold;
+  return window;
 }
 
 void TQuillomarForm::FormCreate(TObject*) {

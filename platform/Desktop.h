@@ -54,7 +54,7 @@ class Desktop {
 
   // The form window. Created once, before it is shown; its geometry (centred when asked) is
   // known from creation on, shown or not.
-  virtual void CreateFormWindow(const WindowSpec& Spec) = 0;
+  virtual void CreateFormWindow(const WindowSpec& Window) = 0;
   virtual WindowPosition FormPosition() const = 0;
   virtual void ShowFormWindow() = 0;
   // 0 is fully transparent (nothing is seen), 255 opaque.

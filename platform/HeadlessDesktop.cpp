@@ -19,11 +19,11 @@ std::string ForTerminal(std::string text) {
 
 }  // namespace
 
-void HeadlessDesktop::CreateFormWindow(const WindowSpec& Spec) {
-  position_ = Spec.ScreenCenter
-                  ? WindowPosition{(NominalScreenWidth - Spec.Width) / 2,
-                                   (NominalScreenHeight - Spec.Height) / 2}
-                  : WindowPosition{Spec.Left, Spec.Top};
+void HeadlessDesktop::CreateFormWindow(const WindowSpec& Window) {
+  position_ = Window.ScreenCenter
+                  ? WindowPosition{(NominalScreenWidth - Window.Width) / 2,
+                                   (NominalScreenHeight - Window.Height) / 2}
+                  : WindowPosition{Window.Left, Window.Top};
 }
 
 TModalResult HeadlessDesktop::ShowMessageBox(const MessageBoxSpec& Box) {

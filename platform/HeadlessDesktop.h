@@ -12,7 +12,7 @@ class HeadlessDesktop : public Desktop {
  public:
   std::string Name() const override { return "headless"; }
 
-  void CreateFormWindow(const WindowSpec& Spec) override;
+  void CreateFormWindow(const WindowSpec& Window) override;
   WindowPosition FormPosition() const override { return position_; }
   void ShowFormWindow() override {}
   void SetFormAlpha(int) override {}

@@ -190,22 +190,22 @@ bool IsSet(const char* Value) { return Value != nullptr && *Value != '\0'; }
 // manager) ends the application, as closing a main form does.
 class QtFormWindow : public QWidget {
  public:
-  QtFormWindow(const WindowSpec& Spec, std::function<void()> OnClose)
-      : QWidget(nullptr, Qt::Window | (Spec.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget)),
+  QtFormWindow(const WindowSpec& Window, std::function<void()> OnClose)
+      : QWidget(nullptr, Qt::Window | (Window.StayOnTop ? Qt::WindowStaysOnTopHint : Qt::Widget)),
         onClose_(std::move(OnClose)),
-        labelLeft_(Spec.LabelLeft),
-        labelTop_(Spec.LabelTop),
-        labelHeight_(Spec.LabelHeight),
-        labelRightMargin_(Spec.Width - (Spec.LabelLeft + Spec.LabelWidth)) {
-    setWindowTitle(FromBytes(Spec.Caption));
-    label_ = new QLabel(FromBytes(Spec.LabelCaption), this);
+        labelLeft_(Window.LabelLeft),
+        labelTop_(Window.LabelTop),
+        labelHeight_(Window.LabelHeight),
+        labelRightMargin_(Window.Width - (Window.LabelLeft + Window.LabelWidth)) {
+    setWindowTitle(FromBytes(Window.Caption));
+    label_ = new QLabel(FromBytes(Window.LabelCaption), this);
     label_->setTextFormat(Qt::PlainText);
     label_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont font = label_->font();
-    if (Spec.LabelFontPixels > 0) font.setPixelSize(Spec.LabelFontPixels);
-    font.setBold(Spec.LabelBold);
+    if (Window.LabelFontPixels > 0) font.setPixelSize(Window.LabelFontPixels);
+    font.setBold(Window.LabelBold);
     label_->setFont(font);
-    label_->setGeometry(Spec.LabelLeft, Spec.LabelTop, Spec.LabelWidth, Spec.LabelHeight);
+    label_->setGeometry(Window.LabelLeft, Window.LabelTop, Window.LabelWidth, Window.LabelHeight);
   }
 
   bool StaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
@@ -252,22 +252,22 @@ QtDesktop::~QtDesktop() {
   app_.reset();
 }
 
-void QtDesktop::CreateFormWindow(const WindowSpec& Spec) {
-  form_ = std::make_unique<QtFormWindow>(Spec, [this] { QuitLoop(); });
-  form_->setFixedSize(Spec.Width, Spec.Height);
-  int left = Spec.Left;
-  int top = Spec.Top;
-  if (Spec.ScreenCenter) {
+void QtDesktop::CreateFormWindow(const WindowSpec& Window) {
+  form_ = std::make_unique<QtFormWindow>(Window, [this] { QuitLoop(); });
+  form_->setFixedSize(Window.Width, Window.Height);
+  int left = Window.Left;
+  int top = Window.Top;
+  if (Window.ScreenCenter) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->geometry();
-      left = area.x() + (area.width() - Spec.Width) / 2;
-      top = area.y() + (area.height() - Spec.Height) / 2;
+      left = area.x() + (area.width() - Window.Width) / 2;
+      top = area.y() + (area.height() - Window.Height) / 2;
     }
   }
   // Placed now, not when shown: the boxes are positioned at the form's Left/Top even while the
   // window is transparent and so never mapped.
   form_->move(left, top);
-  form_->resize(Spec.Width, Spec.Height);
+  form_->resize(Window.Width, Window.Height);
   UpdateFormVisibility();
 }
 

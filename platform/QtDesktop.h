@@ -33,7 +33,7 @@ class QtDesktop : public Desktop {
 
   std::string Name() const override { return "qt"; }
 
-  void CreateFormWindow(const WindowSpec& Spec) override;
+  void CreateFormWindow(const WindowSpec& Window) override;
   WindowPosition FormPosition() const override;
   void ShowFormWindow() override;
   void SetFormAlpha(int Alpha) override;

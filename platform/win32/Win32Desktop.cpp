@@ -252,26 +252,26 @@ class Win32Desktop : public Desktop {
 
   std::string Name() const override { return "win32"; }
 
-  void CreateFormWindow(const WindowSpec& Spec) override {
-    left_ = Spec.Left;
-    top_ = Spec.Top;
-    if (Spec.ScreenCenter) {
-      left_ = (::GetSystemMetrics(SM_CXSCREEN) - Spec.Width) / 2;
-      top_ = (::GetSystemMetrics(SM_CYSCREEN) - Spec.Height) / 2;
+  void CreateFormWindow(const WindowSpec& Window) override {
+    left_ = Window.Left;
+    top_ = Window.Top;
+    if (Window.ScreenCenter) {
+      left_ = (::GetSystemMetrics(SM_CXSCREEN) - Window.Width) / 2;
+      top_ = (::GetSystemMetrics(SM_CYSCREEN) - Window.Height) / 2;
     }
-    stayOnTop_ = Spec.StayOnTop;
+    stayOnTop_ = Window.StayOnTop;
     // Layered, so that its transparency is the system's: at 0 nothing of it is seen.
-    const DWORD exStyle = WS_EX_LAYERED | (Spec.StayOnTop ? WS_EX_TOPMOST : 0);
+    const DWORD exStyle = WS_EX_LAYERED | (Window.StayOnTop ? WS_EX_TOPMOST : 0);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    form_ = ::CreateWindowExW(exStyle, kFormClassName, win32::Widen(Spec.Caption).c_str(), style,
-                              left_, top_, Spec.Width, Spec.Height, nullptr, nullptr, Instance(),
+    form_ = ::CreateWindowExW(exStyle, kFormClassName, win32::Widen(Window.Caption).c_str(), style,
+                              left_, top_, Window.Width, Window.Height, nullptr, nullptr, Instance(),
                               this);
     if (!form_) return;
-    labelFont_ = CreateMessageFont(Spec.LabelFontPixels, Spec.LabelBold);
+    labelFont_ = CreateMessageFont(Window.LabelFontPixels, Window.LabelBold);
     const HWND label = ::CreateWindowExW(
-        0, L"STATIC", win32::Widen(Spec.LabelCaption).c_str(),
-        WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, Spec.LabelLeft, Spec.LabelTop,
-        Spec.LabelWidth, Spec.LabelHeight, form_, reinterpret_cast<HMENU>(kLabelId), Instance(),
+        0, L"STATIC", win32::Widen(Window.LabelCaption).c_str(),
+        WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, Window.LabelLeft, Window.LabelTop,
+        Window.LabelWidth, Window.LabelHeight, form_, reinterpret_cast<HMENU>(kLabelId), Instance(),
         nullptr);
     if (label) ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(labelFont_), FALSE);
     ApplyAlpha();

@@ -2,9 +2,9 @@
 
 using namespace platform;
 
-void ScriptedDesktop::CreateFormWindow(const WindowSpec& Spec) {
-  Log.push_back("window " + Spec.Caption + " " + std::to_string(Spec.Width) + "x" +
-                std::to_string(Spec.Height));
+void ScriptedDesktop::CreateFormWindow(const WindowSpec& Window) {
+  Log.push_back("window " + Window.Caption + " " + std::to_string(Window.Width) + "x" +
+                std::to_string(Window.Height));
 }
 
 void ScriptedDesktop::SetFormAlpha(int Value) {

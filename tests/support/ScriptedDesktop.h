@@ -18,7 +18,7 @@ class ScriptedDesktop : public platform::Desktop {
  public:
   std::string Name() const override { return "scripted"; }
 
-  void CreateFormWindow(const platform::WindowSpec& Spec) override;
+  void CreateFormWindow(const platform::WindowSpec& Window) override;
   platform::WindowPosition FormPosition() const override { return {Left, Top}; }
   void ShowFormWindow() override { Log.push_back("show"); }
   void SetFormAlpha(int Alpha) override;
