@@ -251,7 +251,10 @@ std::string RightStr(std::string_view S, TextPos Count) {
 
 std::int32_t StrToInt(std::string_view S) {
   auto fail = [S]() -> EConvertError {
-    return EConvertError("'" + std::string(S) + "' is not a valid integer value");
+    std::string message = "'";
+    message.append(S);
+    message.append("' is not a valid integer value");
+    return EConvertError(message);
   };
   std::size_t i = 0;
   while (i < S.size() && S[i] == ' ') ++i;
