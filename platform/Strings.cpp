@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/CodePage.h"
@@ -74,16 +75,17 @@ std::size_t ScannedLength(const std::string& S) {
 
 // StringReplaceInPlace on S, whose first scanned bytes come before any NUL. A replacement that
 // grows the text is built in spare, which then holds the old text: across a sequence of
-// replacements the same two buffers serve, and fresh memory is not touched again.
-void ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPattern,
+// replacements the same two buffers serve, and fresh memory is not touched again. Returns the
+// number of occurrences replaced (0 when they were not counted: ignoring case by character).
+std::size_t ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPattern,
                    std::string_view NewPattern, TReplaceFlags Flags, std::string& spare) {
-  if (OldPattern.empty() || S.empty()) return;
+  if (OldPattern.empty() || S.empty()) return 0;
   const FoldTable* fold = nullptr;
   if (Flags == TReplaceFlags::rfReplaceAllIgnoreCase) {
     const CodePage& cp = CodePage::System();
     if (cp.GetKind() != CodePage::Kind::SingleByte) {
       S = ReplaceIgnoringCaseByCharacter(S, scanned, OldPattern, NewPattern, cp);
-      return;
+      return 0;
     }
     fold = &cp.UpperTable();
   }
@@ -92,13 +94,14 @@ void ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPatt
   const std::size_t oldLength = OldPattern.size(), newLength = NewPattern.size();
   Matcher matcher(text, OldPattern, fold);
   std::size_t at = matcher.Next(0);
-  if (at == std::string_view::npos) return;
+  if (at == std::string_view::npos) return 0;
   char* data = S.data();
+  std::size_t count = 0;
 
   if (newLength == oldLength) {  // overwrite in place
-    for (; at != std::string_view::npos; at = matcher.Next(at + oldLength))
+    for (; at != std::string_view::npos; at = matcher.Next(at + oldLength), ++count)
       std::memcpy(data + at, NewPattern.data(), newLength);
-    return;
+    return count;
   }
   if (newLength < oldLength) {  // in place: the text shrinks, writes stay behind the search
     std::size_t write = at, read = at;
@@ -108,16 +111,18 @@ void ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPatt
       std::memcpy(data + write, NewPattern.data(), newLength);
       write += newLength;
       read = at + oldLength;
+      ++count;
     }
     std::memmove(data + write, data + read, S.size() - read);
     S.resize(write + S.size() - read);
-    return;
+    return count;
   }
   // Growing: count first, then build the result once at its final size.
-  std::size_t count = 0;
   for (std::size_t c = at; c != std::string_view::npos; c = matcher.Next(c + oldLength)) ++count;
   spare.clear();
-  ReserveLargeText(spare, S.size() + count * (newLength - oldLength));
+  // Room to spare, so that the growing replacements after this one fit in the same buffer.
+  const std::size_t needed = S.size() + count * (newLength - oldLength);
+  if (spare.capacity() < needed) ReserveLargeText(spare, needed + needed / 8);
   Matcher again(text, OldPattern, fold);
   std::size_t read = 0;
   for (at = again.Next(0); at != std::string_view::npos; at = again.Next(read)) {
@@ -127,7 +132,66 @@ void ReplaceWithin(std::string& S, std::size_t scanned, std::string_view OldPatt
   }
   spare.append(data + read, S.size() - read);
   S.swap(spare);
+  return count;
 }
+
+// How often each byte occurs in the text, kept from replacement to replacement: exactly where
+// the occurrences replaced are known byte for byte, as upper bounds where they are not (ignoring
+// case). A pattern holding a byte the text no longer has cannot occur, and its pass is skipped.
+class ByteCounts {
+ public:
+  explicit ByteCounts(std::string_view text) {
+    // Four tables, so that consecutive bytes do not wait on the same counter.
+    std::uint64_t part[4][256] = {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+      ++part[0][bytes[i]];
+      ++part[1][bytes[i + 1]];
+      ++part[2][bytes[i + 2]];
+      ++part[3][bytes[i + 3]];
+    }
+    for (; i < text.size(); ++i) ++part[0][bytes[i]];
+    for (int b = 0; b < 256; ++b) count_[b] = part[0][b] + part[1][b] + part[2][b] + part[3][b];
+  }
+
+  bool MayOccur(std::string_view pattern, const FoldTable* fold) const {
+    for (const char c : pattern) {
+      const auto byte = static_cast<unsigned char>(c);
+      std::uint64_t available = 0;
+      if (!fold) {
+        available = count_[byte];
+      } else {
+        for (int b = 0; b < 256; ++b)
+          if ((*fold)[b] == (*fold)[byte]) available += count_[b];
+      }
+      if (available == 0) return false;
+    }
+    return true;
+  }
+
+  // Makes the table leave alone the bytes the text does not hold.
+  void LeaveOutAbsent(FoldTable& map) const {
+    for (int b = 0; b < 256; ++b)
+      if (count_[b] == 0) map[b] = static_cast<std::uint8_t>(b);
+  }
+
+  void AfterMap(const FoldTable& map) {
+    std::array<std::uint64_t, 256> mapped{};
+    for (int b = 0; b < 256; ++b) mapped[map[b]] += count_[b];
+    count_ = mapped;
+  }
+
+  void AfterReplace(std::string_view oldPattern, std::string_view newPattern,
+                    std::uint64_t occurrences, bool exact) {
+    if (exact)
+      for (const char c : oldPattern) count_[static_cast<unsigned char>(c)] -= occurrences;
+    for (const char c : newPattern) count_[static_cast<unsigned char>(c)] += occurrences;
+  }
+
+ private:
+  std::array<std::uint64_t, 256> count_{};
+};
 
 }  // namespace
 
@@ -196,27 +260,43 @@ void ApplyByteMap(unsigned char* text, std::size_t size, const FoldTable& map) {
 void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Replacements,
                            TReplaceFlags Flags) {
   const bool ignoreCase = Flags == TReplaceFlags::rfReplaceAllIgnoreCase;
+  const CodePage& cp = CodePage::System();
+  const FoldTable* fold = ignoreCase ? &cp.UpperTable() : nullptr;
   std::string spare;
   // The text holds no NUL unless a replacement puts one in: only then is it looked for again.
   bool mayHoldNul = std::memchr(S.data(), '\0', S.size()) != nullptr;
   auto scanned = [&] { return mayHoldNul ? ScannedLength(S) : S.size(); };
+  // Byte counts pay off over many passes over a text without NULs, in a single-byte code page.
+  std::optional<ByteCounts> counts;
+  if (Replacements.size() >= 8 && !mayHoldNul &&
+      (!ignoreCase || cp.GetKind() == CodePage::Kind::SingleByte))
+    counts.emplace(S);
+
   for (std::size_t i = 0; i < Replacements.size();) {
     if (!IsByteForByte(Replacements[i], Flags)) {
       const TReplacement& r = Replacements[i];
-      ReplaceWithin(S, scanned(), r.OldPattern, r.NewPattern, Flags, spare);
-      if (r.NewPattern.find('\0') != std::string_view::npos) mayHoldNul = true;
       ++i;
+      if (counts && !counts->MayOccur(r.OldPattern, fold)) continue;
+      const std::size_t replaced = ReplaceWithin(S, scanned(), r.OldPattern, r.NewPattern, Flags, spare);
+      if (r.NewPattern.find('\0') != std::string_view::npos) {
+        mayHoldNul = true;
+        counts.reset();  // the scan now ends at that NUL: the counts no longer describe it
+      }
+      if (counts) counts->AfterReplace(r.OldPattern, r.NewPattern, replaced, !ignoreCase);
       continue;
     }
     // Compose the run into one table: each byte ends as the run's replacements make it in turn.
     FoldTable map;
     for (int b = 0; b < 256; ++b) map[b] = static_cast<std::uint8_t>(b);
-    const auto& upper = CodePage::System().UpperTable();
     for (; i < Replacements.size() && IsByteForByte(Replacements[i], Flags); ++i) {
       const auto from = static_cast<std::uint8_t>(Replacements[i].OldPattern[0]);
       const auto to = static_cast<std::uint8_t>(Replacements[i].NewPattern[0]);
       for (auto& current : map)
-        if (current == from || (ignoreCase && upper[current] == upper[from])) current = to;
+        if (current == from || (ignoreCase && cp.Upper(current) == cp.Upper(from))) current = to;
+    }
+    if (counts) {
+      counts->LeaveOutAbsent(map);  // bytes the text does not hold need no comparing
+      counts->AfterMap(map);
     }
     ApplyByteMap(reinterpret_cast<unsigned char*>(S.data()), scanned(), map);
   }
