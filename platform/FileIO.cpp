@@ -73,7 +73,10 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view data) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  // The old contents are written over and the file then cut to its new length, rather than
+  // emptied first: ext4 flushes a file that was emptied and rewritten when it is closed, a wait
+  // for the disk that nobody asked for. The bytes that end up in the file are the same.
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (fd.get() < 0) throw EInOutError(FileErrorMessage("create", path, errno));
   std::size_t written = 0;
   while (written < data.size()) {
@@ -84,6 +87,11 @@ void WriteWholeFile(const std::string& path, std::string_view data) {
     }
     written += static_cast<std::size_t>(n);
   }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+      st.st_size != static_cast<off_t>(written) &&
+      ::ftruncate(fd.get(), static_cast<off_t>(written)) != 0)
+    throw EInOutError(FileErrorMessage("write", path, errno));
   if (fd.Close() != 0) throw EInOutError(FileErrorMessage("write", path, errno));
 }
 

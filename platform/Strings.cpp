@@ -266,10 +266,12 @@ void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Repl
   // The text holds no NUL unless a replacement puts one in: only then is it looked for again.
   bool mayHoldNul = std::memchr(S.data(), '\0', S.size()) != nullptr;
   auto scanned = [&] { return mayHoldNul ? ScannedLength(S) : S.size(); };
-  // Byte counts pay off over many passes over a text without NULs, in a single-byte code page.
+  // Counting costs about two passes; it pays off where many patterns are searched, in a text
+  // without NULs, in a single-byte code page.
+  std::size_t patterns = 0;
+  for (const TReplacement& r : Replacements) patterns += !IsByteForByte(r, Flags);
   std::optional<ByteCounts> counts;
-  if (Replacements.size() >= 8 && !mayHoldNul &&
-      (!ignoreCase || cp.GetKind() == CodePage::Kind::SingleByte))
+  if (patterns >= 16 && !mayHoldNul && (!ignoreCase || cp.GetKind() == CodePage::Kind::SingleByte))
     counts.emplace(S);
 
   for (std::size_t i = 0; i < Replacements.size();) {

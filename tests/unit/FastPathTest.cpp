@@ -102,7 +102,9 @@ TEST(FastPaths, ASequenceEqualsItsReplacementsOneByOne) {
     std::string text = RandomText(rng, alphabet, 300);
     if (round % 5 == 0) text.insert(text.size() / 2, 1, '\0');
     std::vector<std::string> olds, news;
-    for (int k = 0; k < 1 + round % 9; ++k) {
+    // Up to twenty replacements: long sequences also count the text's bytes and skip patterns
+    // it no longer holds.
+    for (int k = 0; k < 1 + round % 20; ++k) {
       olds.push_back(RandomText(rng, alphabet, round % 3 ? 1 : 3) + (round % 4 ? "" : "b"));
       news.push_back(RandomText(rng, round % 11 ? "xyzabc" : std::string("x\0", 2), 2));
     }
