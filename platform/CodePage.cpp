@@ -115,6 +115,14 @@ const CodePage& CodePage::Windows1252() {
   return *page;
 }
 
+std::unique_ptr<CodePage> CodePage::Windows1252Copy(SystemLocale locale) {
+  const CodePage& w = Windows1252();
+  std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, w.name_, locale));
+  page->upper_ = w.upper_;
+  page->unicode_ = w.unicode_;
+  return page;
+}
+
 // The Windows sides of reading the system's code page are in win32/CodePageWin32.cpp.
 #ifndef _WIN32
 std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
@@ -124,12 +132,7 @@ std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
 
   if (codeset == "ANSI_X3.4-1968") {  // the C and POSIX locales
     freelocale(locale);
-    std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, "", nullptr));
-    const CodePage& w = Windows1252();
-    page->name_ = w.name_;
-    page->upper_ = w.upper_;
-    page->unicode_ = w.unicode_;
-    return page;
+    return Windows1252Copy(nullptr);
   }
   if (codeset == "UTF-8") return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, codeset, locale));
 

@@ -71,6 +71,8 @@ class CodePage {
 #endif
 
   CodePage(Kind kind, std::string name, SystemLocale locale);
+  // A page of its own with the Windows-1252 tables, for a system that names that code page.
+  static std::unique_ptr<CodePage> Windows1252Copy(SystemLocale locale);
   std::uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) const;
   std::uint32_t CharValue(std::string_view s, std::size_t i, std::size_t length) const;
   // What the system says beyond the tables: the Unicode value of a double-byte character (0 when

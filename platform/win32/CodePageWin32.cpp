@@ -39,14 +39,7 @@ unsigned char UpperByte(unsigned Number, unsigned char Byte, char32_t Character)
 unsigned CodePage::AnsiCodePage() { return ::GetACP(); }
 
 std::unique_ptr<CodePage> CodePage::FromWindowsCodePage(unsigned Number) {
-  if (Number == 1252) {
-    std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, "", Number));
-    const CodePage& w = Windows1252();
-    page->name_ = w.name_;
-    page->upper_ = w.upper_;
-    page->unicode_ = w.unicode_;
-    return page;
-  }
+  if (Number == 1252) return Windows1252Copy(Number);
   if (Number == CP_UTF8)
     return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, "UTF-8", Number));
 
