@@ -43,12 +43,14 @@ void TQuillomarForm::SeparateCommStr() {
     ProcessControls(TheIndex);
   }
   // The pass applies slots 0 to MaxPair - 1 only, and elements beyond the table have no slot:
-  // say so rather than drop them unnoticed. An option in the last slot has done its work.
+  // say so rather than drop them unnoticed. An option in the last slot has done its work. An
+  // error met while the pairs were read is the one the run reports.
   const bool pairInLastSlot = !FStrPairs[MaxPair].pLeftStr.empty();
   const bool elementsBeyond =
       std::any_of(elements.begin() + std::min<std::size_t>(elements.size(), MaxPair + 1),
                   elements.end(), [](const std::string& e) { return !e.empty(); });
-  if (pairInLastSlot || elementsBeyond) FErrorType = Error_Type::etTooManyPairs;
+  if ((pairInLastSlot || elementsBeyond) && FErrorType == Error_Type::etNone)
+    FErrorType = Error_Type::etTooManyPairs;
 }
 
 void TQuillomarForm::ProcessControls(int TheIndex) {

@@ -7,8 +7,11 @@
 #include "platform/Desktop.h"
 #include "platform/FileRoutines.h"
 #include "platform/Forms.h"
+#include "platform/Process.h"
 
 int main(int argc, char** argv) {
+  // First, before a toolkit can write a warning to a standard error nobody reads.
+  platform::PrepareProcess();
   try {
     platform::SetCommandLineArguments(platform::SystemCommandLineArguments(argc, argv));
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));

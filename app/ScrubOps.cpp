@@ -2,6 +2,7 @@
 #include "app/ScrubOps.h"
 
 #include "lib/ScrubDefs.h"
+#include "platform/FileIO.h"
 #include "platform/FileInUse.h"
 #include "platform/FileRoutines.h"
 #include "platform/Strings.h"
@@ -88,7 +89,13 @@ void TQuillomarForm::FormCreate(TObject*) {
   FOutFile = FProgFilePath + std::string(OutFileName);
   FSemaFile = FProgFilePath + std::string(SemaphoreName);
 
-  if (!IsFileInUse(FDebugFile)) WriteDebugTrace();
+  // What an earlier run that was killed while it replaced a file left beside it.
+  for (const std::string* runFile : {&FDebugFile, &FOutFile, &FSemaFile})
+    RemoveTemporariesOfDeadRuns(*runFile);
+
+  // A trace held by another process, or something other than a file in its place, is skipped:
+  // the trace is no reason to stop a run.
+  if (!IsFileInUse(FDebugFile) && !IsSpecialFile(FDebugFile)) WriteDebugTrace();
 
   SetState(ScrubDefs::NormalState);
   Timer1.SetEnabled(true);

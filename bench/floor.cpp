@@ -1,5 +1,6 @@
 // The floor a scrub of a text can hardly beat on this machine: read the file, make ten fresh
-// in-memory copies of it (one per pass of a ten-pair scrub), write it. bench/compare runs it
+// in-memory copies of it (one per pass of a ten-pair scrub), write it (replacing the old file
+// whole, as the program does). bench/compare runs it
 // beside the program on the same input.
 //   floor INPUT OUTPUT
 #include <cstdio>
@@ -18,6 +19,6 @@ int main(int argc, char** argv) {
     if (!copy.empty()) copy[static_cast<std::size_t>(pass) % copy.size()] ^= 1;
     text.swap(copy);
   }
-  platform::WriteWholeFile(argv[2], text);
+  platform::ReplaceWholeFile(argv[2], text);
   return 0;
 }

@@ -27,4 +27,8 @@ class EConvertError : public Exception {
 // The message for a failed file operation: what was done, on which file, and why.
 std::string FileErrorMessage(const std::string& action, const std::string& path, int errnum);
 
+// The message for a file that is something else: "It is a folder, not a regular file".
+std::string NotRegularFileMessage(const std::string& action, const std::string& path,
+                                  const std::string& whatItIs);
+
 }  // namespace platform

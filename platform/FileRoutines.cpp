@@ -6,7 +6,8 @@
 #include "platform/win32/Win32.h"
 #else
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/posix/SystemCalls.h"
 #endif
 
 #include <cerrno>
@@ -53,29 +54,18 @@ std::string GetModuleFileName() {
 #else
   // The kernel's own record of the running executable: independent of the current folder and
   // of how the program was called.
-  char buffer[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return Arguments().empty() ? std::string() : Arguments().front();
-  return std::string(buffer, static_cast<std::size_t>(n));
+  std::string path;
+  if (posix::ReadLink("/proc/self/exe", path) != 0 || path.empty())
+    return Arguments().empty() ? std::string() : Arguments().front();
+  return path;
 #endif
 }
 
 // The Windows sides of the file routines below are in win32/FileRoutinesWin32.cpp.
 #ifndef _WIN32
-std::string TemporaryNameBeside(const std::string& FileName) {
-  return FileName + "." + std::to_string(::getpid()) + ".tmp";
-}
-
-void ReplaceFile(const std::string& From, const std::string& To) {
-  if (std::rename(From.c_str(), To.c_str()) != 0)
-    throw EInOutError(FileErrorMessage("replace", To, errno) + " (from \"" + From + "\")");
-}
-
-void DeleteFileQuietly(const std::string& FileName) { ::unlink(FileName.c_str()); }
-
 bool FileExists(const std::string& FileName) {
   struct stat st {};
-  return !FileName.empty() && ::stat(FileName.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return !FileName.empty() && posix::Stat(FileName, &st) == 0 && S_ISREG(st.st_mode);
 }
 #endif
 

@@ -32,17 +32,7 @@ void SetModuleFileNameForTesting(const std::string& Path);
 // The full path of the running executable.
 std::string GetModuleFileName();
 
-// A name for a temporary file in the same folder as FileName, unique to this process.
-std::string TemporaryNameBeside(const std::string& FileName);
-
-// Moves From over To in one step, so that a reader sees the old file or the new one, never a
-// part. Raises EInOutError naming both files and the reason.
-void ReplaceFile(const std::string& From, const std::string& To);
-
-// Removes a file; a missing file is no error. Errors are ignored: used to tidy up.
-void DeleteFileQuietly(const std::string& FileName);
-
-// True when a file of that path exists; a folder does not count.
+// True when a regular file of that path exists: a folder, a named pipe or a device does not count.
 bool FileExists(const std::string& FileName);
 
 // The part of FileName up to and including its last path separator (or drive colon on Windows).

@@ -124,7 +124,7 @@ std::string TStringList::TakeText() {
 }
 
 void TStringList::SaveToFile(const std::string& FileName) const {
-  WriteWholeFile(FileName, text_);
+  ReplaceWholeFile(FileName, text_);
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ class TStringList {
   // Hands the text over without copying it; the list is left without lines.
   std::string TakeText();
 
-  // Writes the text to a newly created or truncated file. Raises EInOutError on failure.
+  // Replaces the file whole with the text. Raises EInOutError on failure.
   void SaveToFile(const std::string& FileName) const;
 
  private:

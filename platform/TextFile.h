@@ -1,8 +1,9 @@
-// Text files written line by line, each operation checked: a failure raises EInOutError with the
-// file's path and the system's reason. Lines end with CR LF on every platform.
+// Text files written line by line, lines ending with CR LF on every platform. The lines are
+// gathered and the file replaced whole when it is closed: a reader, or a run killed on the way,
+// finds the old file or the complete new one, never a part. A failure raises EInOutError with
+// the file's path and the system's reason.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,24 +11,22 @@ namespace platform {
 
 class TTextFile {
  public:
-  TTextFile() = default;
-  TTextFile(const TTextFile&) = delete;
-  TTextFile& operator=(const TTextFile&) = delete;
-  ~TTextFile();
-
   void AssignFile(const std::string& FileName) { path_ = FileName; }
   const std::string& FileName() const { return path_; }
-  bool IsOpen() const { return file_ != nullptr; }
 
-  // Creates the file, or empties it when it exists, for writing; others may still read it.
+  // Starts the file's new text, empty.
   void Rewrite();
-  // Writes Line followed by CR LF.
+  // Adds Line followed by CR LF.
   void WriteLn(std::string_view Line);
+  // Replaces the file with the text written since Rewrite.
   void CloseFile();
+  // The text written since Rewrite, for a caller that must put it somewhere else.
+  const std::string& Text() const { return text_; }
 
  private:
   std::string path_;
-  std::FILE* file_ = nullptr;
+  std::string text_;
+  bool open_ = false;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Whole-file reading and writing on Windows, through Win32 handles: bytes go in and out as they
 // are (no CR LF translation), and the share modes say who else may use the file meanwhile.
+// Files are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
 #include <cerrno>
 
@@ -21,6 +22,10 @@ class FileHandle {
   }
   bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
+  void Reset(HANDLE handle) {
+    if (IsValid()) ::CloseHandle(handle_);
+    handle_ = handle;
+  }
   // Closes now and reports whether the close succeeded (a write error can surface here).
   bool Close() {
     const bool closed = ::CloseHandle(handle_) != 0;
@@ -35,24 +40,74 @@ class FileHandle {
 // ReadFile and WriteFile take 32-bit counts: large texts go in pieces of this size.
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
 
+[[noreturn]] void ThrowError(const char* action, const std::string& path, DWORD error) {
+  throw EInOutError(win32::FileErrorMessage(action, path, error));
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A handle that is no file on a disk (a console, a pipe, a device such as NUL) is refused.
+void CheckRegular(const FileHandle& file, const char* action, const std::string& path) {
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+    throw EInOutError(NotRegularFileMessage(action, path, "a device"));
+}
+
+void WriteAll(const FileHandle& file, std::string_view data, const std::string& path) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    DWORD n = 0;
+    const DWORD piece = static_cast<DWORD>(std::min(data.size() - written, kMaxPiece));
+    if (!::WriteFile(file.get(), data.data() + written, piece, &n, nullptr))
+      ThrowError("write", path, ::GetLastError());
+    if (n == 0) ThrowError("write", path, ERROR_WRITE_FAULT);  // no progress: never loop on it
+    written += n;
+  }
+}
+
+std::string TemporaryNameBeside(const std::string& path, DWORD processId) {
+  return path + "." + std::to_string(processId) + ".tmp";
+}
+
+// The temporary file of a replacement, removed unless it was moved into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!path_.empty()) ::DeleteFileA(path_.c_str());
+  }
+  const std::string& Path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+bool ProcessIsGone(DWORD processId) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  DWORD exitCode = 0;
+  const bool gone = ::GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE;
+  ::CloseHandle(process);
+  return gone;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
+  // Windows refuses to open a folder as a file with "access denied": say what it really is.
+  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("read", path, "a folder"));
   FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                 nullptr));
-  if (!file.IsValid()) {
-    const DWORD error = ::GetLastError();
-    // Windows refuses to open a folder as a file with "access denied"; say what it really is,
-    // in the words the program uses for it everywhere.
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-      throw EInOutError(platform::FileErrorMessage("read", path, EISDIR));
-    throw EInOutError(win32::FileErrorMessage("open", path, error));
-  }
+  if (!file.IsValid()) ThrowError("open", path, ::GetLastError());
+  CheckRegular(file, "read", path);
   LARGE_INTEGER fileSize{};
-  if (!::GetFileSizeEx(file.get(), &fileSize))
-    throw EInOutError(win32::FileErrorMessage("read", path, ::GetLastError()));
+  if (!::GetFileSizeEx(file.get(), &fileSize)) ThrowError("read", path, ::GetLastError());
 
   // Read straight into the result: one copy of the text in memory, not two; with room for the
   // line ends that loading may add, so that they fit without a second buffer.
@@ -72,7 +127,7 @@ std::string ReadWholeFile(const std::string& path) {
     }
     DWORD n = 0;
     if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n, nullptr))
-      throw EInOutError(win32::FileErrorMessage("read", path, ::GetLastError()));
+      ThrowError("read", path, ::GetLastError());
     if (n == 0) break;
     if (into == probe) {
       data.resize(size);
@@ -85,19 +140,66 @@ std::string ReadWholeFile(const std::string& path) {
   return data;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view data) {
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) throw EInOutError(win32::FileErrorMessage("create", path, ::GetLastError()));
-  std::size_t written = 0;
-  while (written < data.size()) {
-    DWORD n = 0;
-    const DWORD piece = static_cast<DWORD>(std::min(data.size() - written, kMaxPiece));
-    if (!::WriteFile(file.get(), data.data() + written, piece, &n, nullptr))
-      throw EInOutError(win32::FileErrorMessage("write", path, ::GetLastError()));
-    written += n;
+void ReplaceWholeFile(const std::string& path, std::string_view data) {
+  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
+  // Named after this process, so that a later run can tell a leftover of a dead run from the
+  // work of a live one.
+  TemporaryFile temporary(TemporaryNameBeside(path, ::GetCurrentProcessId()));
+  auto create = [&] {
+    return ::CreateFileA(temporary.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  FileHandle file(create());
+  if (!file.IsValid() && ::GetLastError() == ERROR_FILE_EXISTS) {
+    // Left by an earlier process that had the same id and was killed.
+    ::DeleteFileA(temporary.Path().c_str());
+    file.Reset(create());
   }
-  if (!file.Close()) throw EInOutError(win32::FileErrorMessage("write", path, ::GetLastError()));
+  if (!file.IsValid()) {
+    const DWORD error = ::GetLastError();
+    temporary.Keep();  // not ours to remove: it was never created
+    ThrowError("write", path, error);
+  }
+  WriteAll(file, data, path);
+  if (!file.Close()) ThrowError("write", path, ::GetLastError());
+  // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
+  if (!::MoveFileExA(temporary.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    ThrowError("replace", path, ::GetLastError());
+  temporary.Keep();
 }
+
+void WriteFileInPlace(const std::string& path, std::string_view data) {
+  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
+  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) ThrowError("write", path, ::GetLastError());
+  CheckRegular(file, "write", path);
+  WriteAll(file, data, path);
+  if (!::SetEndOfFile(file.get())) ThrowError("write", path, ::GetLastError());
+  if (!file.Close()) ThrowError("write", path, ::GetLastError());
+}
+
+void RemoveTemporariesOfDeadRuns(const std::string& path) {
+  const std::string folder = path.substr(0, path.find_last_of("\\/:") + 1);
+  const std::string base = path.substr(folder.size());
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((path + ".*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    // base.<process id>.tmp
+    const std::string digits = name.substr(base.size() + 1, name.size() - base.size() - 5);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const DWORD owner = static_cast<DWORD>(std::stoul(digits));
+    // Only files of processes that are gone: a live run's temporary file is its work.
+    if (owner != ::GetCurrentProcessId() && ProcessIsGone(owner))
+      ::DeleteFileA((folder + name).c_str());
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+}
+
+bool IsSpecialFile(const std::string& path) { return IsFolder(path); }
 
 }  // namespace platform

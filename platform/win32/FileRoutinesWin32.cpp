@@ -1,5 +1,5 @@
-// The Windows sides of the file routines: the command line, the program's own path, temporary
-// names, the replacing move, deletion and file existence, all through the ANSI Win32 API.
+// The Windows sides of the file routines: the command line, the program's own path and file
+// existence, all through the ANSI Win32 API.
 #include "platform/CommandLine.h"
 #include "platform/Exceptions.h"
 #include "platform/FileRoutines.h"
@@ -28,19 +28,6 @@ std::string ModuleFileName() {
 std::vector<std::string> SystemCommandLineArguments(int, char**) {
   return SplitCommandLine(::GetCommandLineA());
 }
-
-std::string TemporaryNameBeside(const std::string& FileName) {
-  return FileName + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
-}
-
-void ReplaceFile(const std::string& From, const std::string& To) {
-  // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
-  if (!::MoveFileExA(From.c_str(), To.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    throw EInOutError(win32::FileErrorMessage("replace", To, ::GetLastError()) + " (from \"" +
-                      From + "\")");
-}
-
-void DeleteFileQuietly(const std::string& FileName) { ::DeleteFileA(FileName.c_str()); }
 
 bool FileExists(const std::string& FileName) {
   if (FileName.empty()) return false;

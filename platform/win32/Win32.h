@@ -4,10 +4,9 @@
 
 #include <windows.h>
 
-// The platform has routines of these names; the API's macros for its A and W functions would
-// rename them. Only the explicit A and W functions are called.
+// The platform has a routine of this name; the API's macros for its A and W functions would
+// rename it. Only the explicit A and W functions are called.
 #undef GetModuleFileName
-#undef ReplaceFile
 
 #include <string>
 

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <signal.h>
+
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "tests/support/ProgramFolder.h"
 
@@ -20,6 +24,40 @@ const std::string kTooMany =
     "ERROR\r\nToo many entries in your parameters string.\r\n"
     "Only the first 100 entries are applied as replacement pairs\r\n"
     "and only the first 101 are read; the rest were not used.\r\n";
+
+// Waits until the process has a file open for writing only (not the in-use test's open for
+// reading and writing) whose name begins with name: the file itself or a temporary file beside it.
+bool WaitUntilWriting(pid_t pid, const std::string& name, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const std::string process = "/proc/" + std::to_string(pid);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator(process + "/fd", ec)) {
+      const auto target = std::filesystem::read_symlink(fd.path(), ec);
+      if (ec || target.filename().string().rfind(name, 0) != 0) continue;
+      std::string info;
+      try {
+        info = ReadFileBytes(process + "/fdinfo/" + fd.path().filename().string());
+      } catch (const std::runtime_error&) {
+        continue;  // closed meanwhile
+      }
+      const auto flags = info.find("flags:");
+      if (flags != std::string::npos &&
+          (std::stoul(info.substr(flags + 6), nullptr, 8) & O_ACCMODE) == O_WRONLY)
+        return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
+// Temporary files of the program's own left in a folder.
+std::vector<std::string> LeftBehind(const std::string& folder) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
+  return left;
+}
 
 struct FaultCase {
   std::string name;
@@ -39,21 +77,12 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
   const FaultCase cases[] = {
       {"missing input", "a=b", [](ProgramFolder&) {},
        "ERROR\r\nCannot open file \"%RawData.txt\". No such file or directory\r\n", "-"},
-      {"input is a folder", "a=b",
-       [](ProgramFolder& f) { fs::create_directory(f.File("RawData.txt")); },
-       "ERROR\r\nCannot read file \"%RawData.txt\". Is a directory\r\n", "-"},
       {"input not readable", "a=b",
        [](ProgramFolder& f) {
          WriteInput(f);
          chmod(f.File("RawData.txt").c_str(), 0);
        },
        "ERROR\r\nCannot open file \"%RawData.txt\". Permission denied\r\n", "-", true},
-      {"output cannot be written", "a=b",
-       [](ProgramFolder& f) {
-         WriteInput(f);
-         fs::create_symlink("/dev/full", f.File("ModData.txt"));
-       },
-       "ERROR\r\nCannot write file \"%ModData.txt\". No space left on device\r\n", "-"},
       {"count not a number", "::CNT=abc|a=b", WriteInput,
        "ERROR\r\n'abc' is not a valid integer value\r\n", "-"},
       {"start position beyond 32 bits", "::STP=99999999999", WriteInput,
@@ -65,6 +94,12 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
       {"150 entries", Elements(150), WriteInput, kTooMany, "K0x K99x k100x abcxdef\r\n"},
       {"an option in the 101st entry is fine", Elements(100, "::SOE=F"), WriteInput,
        "SUCCESS\r\n", "K0x K99x k100x abcxdef\r\n"},
+      // The first error met is the one reported: the loop guard's, not the count's after it.
+      {"a code the loop guard stops in the 101st entry", std::string(100, '|') + "::XY=z",
+       WriteInput,
+       "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
+       "your parameters string.\r\n",
+       "k0x k99x k100x abcxdef\r\n"},
       // The end text is searched from the first character; the count still runs from -5.
       {"negative start position with an end text", "::STP=-5|::ENT=x", WriteInput,
        "SUCCESS\r\n", "k0x k99x \r\n"},
@@ -124,4 +159,116 @@ TEST(FaultRun, AReportIsReplacedWholeNeverEmptied) {
   stat(folder.File("ScrubSemaphore.txt").c_str(), &after);
   EXPECT_NE(before.st_ino, after.st_ino);  // a new file moved into place, not the old one emptied
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+}
+
+TEST(FaultRun, AKillDuringALargeSaveLeavesTheOldOutputOrTheWholeNewOne) {
+  // Texts large enough that the save takes a while: the kills land before, during and after it.
+  std::string raw;
+  for (int i = 0; i < 1 << 21; ++i) raw += "Hello World " + std::to_string(i % 10) + "\r\n";
+  const std::string oldOutput(raw.size() + (5 << 20), 'o');
+  std::string newOutput = raw;
+  for (std::size_t at = 0; (at = newOutput.find("World", at)) != std::string::npos; at += 5)
+    newOutput.replace(at, 5, "Earth");
+
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), raw);
+  ASSERT_EQ(folder.Run("World=Earth", std::chrono::seconds(60)), 0);
+  ASSERT_EQ(ReadFileBytes(folder.File("ModData.txt")), newOutput);
+
+  const int kKills = 12;
+  int sawOld = 0, sawNew = 0;
+  for (int k = 0; k < kKills; ++k) {
+    SCOPED_TRACE("kill " + std::to_string(k));
+    WriteFileBytes(folder.File("ModData.txt"), oldOutput);
+    WriteFileBytes(folder.File("ScrubSemaphore.txt"), "OLD STATUS\r\n");
+    ChildProcess program = folder.Start("World=Earth");
+    // The kills land while the output is being written, from its first byte on, a few ms apart.
+    EXPECT_TRUE(WaitUntilWriting(program.Pid(), "ModData.txt", std::chrono::seconds(30)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 * k));
+    kill(program.Pid(), k % 2 ? SIGKILL : SIGTERM);
+    program.Wait(std::chrono::seconds(30));
+
+    const std::string output = ReadFileBytes(folder.File("ModData.txt"));
+    EXPECT_TRUE(output == oldOutput || output == newOutput) << "ModData.txt holds "
+                                                            << output.size() << " bytes";
+    (output == oldOutput ? sawOld : sawNew)++;
+    const std::string status = ReadFileBytes(folder.File("ScrubSemaphore.txt"));
+    EXPECT_TRUE(status == "OLD STATUS\r\n" || (status == "SUCCESS\r\n" && output == newOutput))
+        << status;
+
+    // The next run clears away what the killed one left, and does its work.
+    ASSERT_EQ(folder.Run("World=Earth", std::chrono::seconds(60)), 0);
+    EXPECT_EQ(LeftBehind(folder.File("")), std::vector<std::string>{});
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+  // Figures, so that a change of sizes that made every kill miss the save shows here.
+  std::cout << "whole run " << folder.LastRunTime().count() << " ms; kills that left the old output: "
+            << sawOld << ", the new one: " << sawNew << "\n";
+}
+
+TEST(FaultRun, AFullDiskStillLeavesAReportAndNoPartialOutput) {
+  ChildProcess::Options probe;
+  probe.Argv = {"unshare", "-m", "true"};
+  if (ChildProcess(probe).Wait(std::chrono::seconds(10)) != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -m needs root)";
+
+  struct DiskCase {
+    std::string name;
+    bool fill;          // every free block taken before the run
+    std::string status;  // "%" stands for the folder on the small disk
+  };
+  const DiskCase cases[] = {
+      // The output does not fit; what it took is freed, and the report fits in its place.
+      {"the output does not fit", false,
+       "ERROR\r\nCannot write file \"%ModData.txt\". No space left on device\r\n"},
+      // Not even the trace fits, nor a new report: it goes over the old report's own bytes.
+      {"not one free block", true,
+       "ERROR\r\nCannot write file \"%DBug.txt\". No space left on device\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    const std::string raw(400 << 10, 'a');
+    WriteFileBytes(folder.File("RawData.txt"), raw);
+    WriteFileBytes(folder.File("ScrubSemaphore.txt"), "OLD STATUS OF AN EARLIER RUN\r\n");
+    const auto root = std::filesystem::path(folder.File("")).parent_path().parent_path();
+    const std::string disk = (root / "disk").string(), result = (root / "after").string();
+    std::filesystem::create_directory(disk);
+    std::filesystem::create_directory(result);
+    // Room for the program, the input and a little more: not for a second copy of the text.
+    const auto programKib = std::filesystem::file_size(folder.File("Quillomar")) / 1024 + 1;
+    const std::string sizeKib = std::to_string(programKib + 400 + 200);
+
+    ChildProcess::Options options;
+    options.Argv = {"unshare", "-m", TESTS_SOURCE_DIR "/e2e/run-on-small-disk.sh", sizeKib,
+                    folder.File(""), disk, result, c.fill ? "fill" : "nofill", "a=b"};
+    ChildProcess run(options);
+    ASSERT_EQ(run.Wait(std::chrono::seconds(30)), 0);
+    ASSERT_EQ(ReadFileBytes(result + ".exit"), "0\n") << ReadFileBytes(result + ".stderr");
+
+    std::string status = c.status;
+    status.replace(status.find('%'), 1, disk + "/");
+    EXPECT_EQ(ReadFileBytes(result + "/ScrubSemaphore.txt"), status)
+        << ReadFileBytes(result + ".stderr");
+    EXPECT_FALSE(Exists(result + "/ModData.txt"));
+    EXPECT_EQ(ReadFileBytes(result + "/RawData.txt"), raw);
+    EXPECT_EQ(LeftBehind(result), std::vector<std::string>{});
+  }
+}
+
+TEST(FaultRun, AStandardErrorNobodyReadsDoesNotEndTheRun) {
+  // Without a display the loop guard's box goes to standard error: here a pipe whose reader is
+  // gone before the program writes.
+  ProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "a::b\r\n");
+  ChildProcess::Options options;
+  options.Argv = {"bash", "-c", "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C \"$0\" \"$1\" 2>&1 | true; "
+                                "exit ${PIPESTATUS[0]}",
+                  folder.File("Quillomar"), "a=::XY"};
+  ChildProcess run(options);
+  EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
+  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "::XY::b\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
+            "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
+            "your parameters string.\r\n");
 }

@@ -21,6 +21,9 @@ class ChildProcess {
 
   explicit ChildProcess(const Options& options);
   ~ChildProcess();
+  ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_), reaped_(other.reaped_) {
+    other.pid_ = -1;
+  }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
-ProgramFolder::ProgramFolder() : folder_(root_.Path() / "program") {
+ProgramFolder::ProgramFolder() : ProgramFolder(QUILLOMAR_BINARY) {}
+
+ProgramFolder::ProgramFolder(const std::string& binary) : folder_(root_.Path() / "program") {
   std::filesystem::create_directory(folder_);
-  std::filesystem::copy_file(QUILLOMAR_BINARY, folder_ / "Quillomar");
+  std::filesystem::copy_file(binary, folder_ / "Quillomar");
 }
 
 ChildProcess::Options ProgramFolder::RunOptions(

@@ -12,6 +12,8 @@
 class ProgramFolder {
  public:
   ProgramFolder();
+  // A program folder holding a copy of another build of the program, named as the program.
+  explicit ProgramFolder(const std::string& binary);
   // A file in the program folder ("" for the folder itself, ending in a separator).
   std::string File(const std::string& name) const { return (folder_ / name).string(); }
 

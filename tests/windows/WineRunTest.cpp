@@ -174,13 +174,13 @@ TEST(WineProgram, FailuresEndWithAReportInWindowsTerms) {
        "ERROR\r\nCannot open file \"%RawData.txt\". *"},
       {"input is a folder", "a=b|::SOE=F",
        [](WineProgramFolder& f) { fs::create_directory(f.File("RawData.txt")); },
-       "ERROR\r\nCannot read file \"%RawData.txt\". Is a directory\r\n"},
+       "ERROR\r\nCannot read file \"%RawData.txt\". It is a folder, not a regular file\r\n"},
       {"output is a folder", "a=b|::SOE=F",
        [&](WineProgramFolder& f) {
          input(f);
          fs::create_directory(f.File("ModData.txt"));
        },
-       "ERROR\r\nCannot create file \"%ModData.txt\". *"},
+       "ERROR\r\nCannot write file \"%ModData.txt\". It is a folder, not a regular file\r\n"},
       {"count not a number", "::CNT=abc|a=b|::SOE=F", input,
        "ERROR\r\n'abc' is not a valid integer value\r\n"},
   };
@@ -194,6 +194,20 @@ TEST(WineProgram, FailuresEndWithAReportInWindowsTerms) {
     for (const auto& entry : fs::directory_iterator(folder.File("")))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
+}
+
+TEST(WineProgram, ReplacesTheOutputWholeAndClearsWhatADeadRunLeft) {
+  WineProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  WriteFileBytes(folder.File("ModData.txt"), "output of an earlier run, longer than the new one\r\n");
+  // Temporary files of a run that was killed: no process has that id.
+  WriteFileBytes(folder.File("ModData.txt.99999.tmp"), "half");
+  WriteFileBytes(folder.File("ScrubSemaphore.txt.99999.tmp"), "half");
+  EXPECT_EQ(folder.Run({"a=b"}), 0);
+  ExpectOutput(folder, "xby\r\n");
+  ExpectStatus(folder, "SUCCESS\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {

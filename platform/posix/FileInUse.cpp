@@ -9,6 +9,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/posix/SystemCalls.h"
+
 namespace platform {
 namespace {
 
@@ -19,7 +21,8 @@ bool IsNumber(const char* s) {
   return true;
 }
 
-// True when a process other than this one has an open descriptor on the file (dev, ino).
+// True when a process other than this one has an open descriptor on the file (dev, ino). The
+// scan reads the system's own records, not the run's files: its calls are not the run's.
 bool OpenedByAnotherProcess(dev_t dev, ino_t ino) {
   DIR* proc = ::opendir("/proc");
   if (!proc) return false;
@@ -54,26 +57,27 @@ bool LockedByAnotherProcess(int fd) {
   query.l_whence = SEEK_SET;
   query.l_start = 0;
   query.l_len = 0;
-  if (::fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK) return true;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return true;
-  ::flock(fd, LOCK_UN);
+  if (posix::FcntlLock(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK) return true;
+  if (posix::FLock(fd, LOCK_EX | LOCK_NB) != 0) return true;
+  posix::FLock(fd, LOCK_UN);
   return false;
 }
 
 }  // namespace
 
 void ExclusiveHandle::CloseHandle() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) posix::Close(fd_);
   fd_ = -1;
 }
 
 ExclusiveHandle CreateFileExclusive(const std::string& FileName) {
-  // Non-blocking so that a FIFO or a device never makes the test wait.
-  const int fd = ::open(FileName.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // Non-blocking so that a named pipe or a device put in the file's place never makes the test
+  // wait. Callers test only regular files.
+  const int fd = posix::Open(FileName, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return ExclusiveHandle();
   ExclusiveHandle handle(fd);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || OpenedByAnotherProcess(st.st_dev, st.st_ino) ||
+  if (posix::FStat(fd, &st) != 0 || OpenedByAnotherProcess(st.st_dev, st.st_ino) ||
       LockedByAnotherProcess(fd))
     return ExclusiveHandle();
   return handle;

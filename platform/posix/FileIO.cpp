@@ -1,0 +1,242 @@
+#include "platform/FileIO.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/Exceptions.h"
+#include "platform/LargeText.h"
+#include "platform/posix/FileDescriptor.h"
+#include "platform/posix/SystemCalls.h"
+
+namespace platform {
+namespace {
+
+using posix::FileDescriptor;
+
+// Symbolic links are followed at most this often, as the kernel does.
+constexpr int kMaxLinks = 40;
+
+std::string WhatItIs(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+[[noreturn]] void ThrowError(const char* action, const std::string& path, int error) {
+  throw EInOutError(FileErrorMessage(action, path, error));
+}
+
+[[noreturn]] void ThrowNotRegular(const char* action, const std::string& path, mode_t mode) {
+  throw EInOutError(NotRegularFileMessage(action, path, WhatItIs(mode)));
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file that path names once its symbolic links are followed: path itself when it is no link,
+// the file at the end of the links otherwise, which need not exist yet. Raises on a loop.
+std::string ResolveLinks(const char* action, const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (posix::LStat(current, &st) != 0) {
+      if (errno == ENOENT) return current;
+      ThrowError(action, path, errno);
+    }
+    if (!S_ISLNK(st.st_mode)) return current;
+    std::string target;
+    if (posix::ReadLink(current, target) != 0) ThrowError(action, path, errno);
+    current = !target.empty() && target.front() == '/' ? target : FolderOf(current) + target;
+  }
+  ThrowError(action, path, ELOOP);
+}
+
+// Fails for anything but a regular file or nothing at path; true when a file is there.
+bool RegularOrAbsent(const char* action, const std::string& shownPath, const std::string& path,
+                     struct stat& st) {
+  if (posix::Stat(path, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) ThrowNotRegular(action, shownPath, st.st_mode);
+    return true;
+  }
+  if (errno == ENOENT) return false;
+  ThrowError(action, shownPath, errno);
+}
+
+// Opens without waiting (a named pipe that took the place of the file since it was looked at
+// must not block) and checks again on the open file that it is a regular one.
+FileDescriptor OpenRegular(const char* action, const std::string& shownPath,
+                           const std::string& path, int flags, mode_t mode, struct stat& st) {
+  FileDescriptor fd(posix::Open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
+  if (!fd.IsValid()) ThrowError(action, shownPath, errno);
+  if (posix::FStat(fd.get(), &st) != 0) ThrowError(action, shownPath, errno);
+  if (!S_ISREG(st.st_mode)) ThrowNotRegular(action, shownPath, st.st_mode);
+  return fd;
+}
+
+void WriteAll(const FileDescriptor& fd, std::string_view data, const std::string& shownPath) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = posix::Write(fd.get(), data.data() + written, data.size() - written);
+    if (n < 0) ThrowError("write", shownPath, errno);
+    if (n == 0) ThrowError("write", shownPath, EIO);  // no progress: never loop on it
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+std::string TemporaryNameBeside(const std::string& path) {
+  return path + "." + std::to_string(::getpid()) + ".tmp";
+}
+
+// The temporary file of a replacement, removed unless it was moved into place.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!path_.empty()) posix::Unlink(path_);
+  }
+  const std::string& Path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+// The process id in a temporary name of ours beside a file named base: base.<pid>.tmp.
+pid_t TemporaryOwner(const std::string& name, const std::string& base) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (name.size() <= base.size() + 1 + kSuffix.size() || name.compare(0, base.size(), base) != 0 ||
+      name[base.size()] != '.' || name.compare(name.size() - kSuffix.size(), kSuffix.size(),
+                                               kSuffix) != 0)
+    return 0;
+  const std::string digits =
+      name.substr(base.size() + 1, name.size() - base.size() - 1 - kSuffix.size());
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return 0;
+  return static_cast<pid_t>(std::atol(digits.c_str()));
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  struct stat st {};
+  // A missing file is told by the open below, in its own words.
+  if (posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular("read", path, st.st_mode);
+  FileDescriptor fd = OpenRegular("open", path, path, O_RDONLY, 0, st);
+  // Read straight into the result: one copy of the text in memory, not two.
+  std::string data;
+  std::size_t size = 0;
+  // Room for the line ends that loading may add, so that they fit without a second buffer.
+  const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16;
+  ReserveLargeText(data, expected + expected / 16 + 64);
+  data.resize(expected);
+  for (;;) {
+    char* into = data.data() + size;
+    std::size_t room = data.size() - size;
+    char probe[4096];
+    if (room == 0) {  // the expected size is read: anything more means the file grew meanwhile
+      into = probe;
+      room = sizeof probe;
+    }
+    const ssize_t n = posix::Read(fd.get(), into, room);
+    if (n < 0) ThrowError("read", path, errno);
+    if (n == 0) break;
+    if (into == probe) {
+      data.resize(size);
+      data.append(probe, static_cast<std::size_t>(n));
+      data.resize(data.size() * 2);
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  data.resize(size);
+  return data;
+}
+
+void ReplaceWholeFile(const std::string& path, std::string_view data) {
+  const std::string target = ResolveLinks("write", path);
+  struct stat old {};
+  const bool replacing = RegularOrAbsent("write", path, target, old);
+
+  // Created new, never opened through a link, and named after this process so that a later run
+  // can tell a leftover of a dead run from the work of a live one.
+  TemporaryFile temporary(TemporaryNameBeside(target));
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
+  FileDescriptor fd(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+  if (!fd.IsValid() && errno == EEXIST) {
+    // Left by an earlier process that had the same id and was killed.
+    posix::Unlink(temporary.Path());
+    fd = FileDescriptor(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+  }
+  if (!fd.IsValid()) {
+    const int error = errno;
+    temporary.Keep();  // not ours to remove: it was never created
+    ThrowError("write", path, error);
+  }
+
+  WriteAll(fd, data, path);
+  if (replacing) {
+    // The file keeps its owner (only root may give it away) and its permission bits, which the
+    // creation mask may have cut.
+    if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+      posix::FChown(fd.get(), old.st_uid, old.st_gid);
+    if (posix::FChmod(fd.get(), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
+  }
+  if (const int error = fd.Close()) ThrowError("write", path, error);
+  if (posix::Rename(temporary.Path(), target) != 0) ThrowError("replace", path, errno);
+  temporary.Keep();
+}
+
+void WriteFileInPlace(const std::string& path, std::string_view data) {
+  const std::string target = ResolveLinks("write", path);
+  struct stat st {};
+  RegularOrAbsent("write", path, target, st);
+  FileDescriptor fd = OpenRegular("write", path, target, O_WRONLY | O_CREAT, 0666, st);
+  WriteAll(fd, data, path);
+  if (posix::FTruncate(fd.get(), static_cast<off_t>(data.size())) != 0)
+    ThrowError("write", path, errno);
+  if (const int error = fd.Close()) ThrowError("write", path, error);
+}
+
+void RemoveTemporariesOfDeadRuns(const std::string& path) {
+  std::string target;
+  try {
+    target = ResolveLinks("write", path);
+  } catch (const EInOutError&) {
+    return;
+  }
+  const std::string folder = FolderOf(target);
+  const std::string base = NameOf(target);
+  DIR* dir = posix::OpenDir(folder);
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = TemporaryOwner(entry->d_name, base);
+    // Only files of processes that are gone: a live run's temporary file is its work.
+    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+      posix::Unlink(folder + entry->d_name);
+  }
+  ::closedir(dir);
+}
+
+bool IsSpecialFile(const std::string& path) {
+  struct stat st {};
+  return posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace platform

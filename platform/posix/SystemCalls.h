@@ -1,0 +1,42 @@
+// The file-system calls the program makes on Linux, in one place: each retries when a signal
+// interrupts it and reports failure as -1 with errno set, as the system call does.
+//
+// A build made for tests can stand a fault hook here that makes any one of these calls fail (or
+// ends the process there), to show that a run survives every failure in turn. The shipped
+// program never sets one.
+#pragma once
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform::posix {
+
+int Open(const std::string& path, int flags, mode_t mode = 0);
+ssize_t Read(int fd, void* buffer, std::size_t count);
+ssize_t Write(int fd, const void* buffer, std::size_t count);
+// The descriptor is released even when the close reports an error.
+int Close(int fd);
+int FStat(int fd, struct stat* st);
+int Stat(const std::string& path, struct stat* st);
+int LStat(const std::string& path, struct stat* st);
+// The target of a symbolic link, whatever its length.
+int ReadLink(const std::string& path, std::string& target);
+int Rename(const std::string& from, const std::string& to);
+int Unlink(const std::string& path);
+int FTruncate(int fd, off_t length);
+int FChmod(int fd, mode_t mode);
+int FChown(int fd, uid_t owner, gid_t group);
+int FLock(int fd, int operation);
+int FcntlLock(int fd, int command, struct flock* lock);
+DIR* OpenDir(const std::string& path);
+
+// Called before each call above with its name; a nonzero result is the errno the call fails
+// with, and the call is not made (a close still releases its descriptor).
+using FaultHook = int (*)(const char* call);
+void SetFaultHook(FaultHook hook);
+
+}  // namespace platform::posix
