@@ -19,80 +19,42 @@ std::string OneLine(std::string text) {
 }  // namespace
 
 void TQuillomarForm::WriteDebugTrace() {
-  FDebugTextFile.AssignFile(FDebugFile);
+  FDebugTextFile.AssignFile(FRun.Files.DebugFile);
   FDebugTextFile.Rewrite();
-  FDebugTextFile.WriteLn(FProgFilePath);
-  FDebugTextFile.WriteLn(FWebName);
-  FDebugTextFile.WriteLn(FCommStr);
+  FDebugTextFile.WriteLn(FRun.Files.ProgFilePath);
+  FDebugTextFile.WriteLn("");  // the web page's name: a run has none
+  FDebugTextFile.WriteLn(FRun.Files.CommStr);
   FDebugTextFile.CloseFile();
 }
 
 void TQuillomarForm::WriteStatusReport() {
-  if (FErrorType != Error_Type::etNone) Application().desktop().Beep();
+  const RunOutcome& outcome = FRun.Outcome;
+  if (outcome.ErrorType != Error_Type::etNone) Application().desktop().Beep();
 
   // The report replaces the status file in one step, so a script that polls for the file never
   // reads it empty or half written.
-  FSemaphoreFile.AssignFile(FSemaFile);
+  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);
   FSemaphoreFile.Rewrite();
-  switch (FErrorType) {
-    case Error_Type::etNone:
-    case Error_Type::etSemaFileInUse:
-      FSemaphoreFile.WriteLn("SUCCESS");
-      break;
-    case Error_Type::etModFileInUse:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("The ModData.txt File is in use. ");
-      FSemaphoreFile.WriteLn("Click the Start button on ");
-      FSemaphoreFile.WriteLn("the CloseFile Script and ");
-      FSemaphoreFile.WriteLn("try again.");
-      break;
-    case Error_Type::etStartSrchFail:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("The search string " + FStartText + " could not be found");
-      break;
-    case Error_Type::etEndSrchFail:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("The search string " + FEndText + " could not be found");
-      break;
-    case Error_Type::etTimesThruExceeded:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("Could not find " + FTimesThruStr + ". ");
-      FSemaphoreFile.WriteLn("Check the spelling and format of the entries in");
-      FSemaphoreFile.WriteLn("your parameters string.");
-      break;
-    case Error_Type::etPosBeyondEOF:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("The Start Position sent is beyond the end of the file ");
-      break;
-    case Error_Type::etTooManyPairs:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn("Too many entries in your parameters string.");
-      FSemaphoreFile.WriteLn("Only the first 100 entries are applied as replacement pairs");
-      FSemaphoreFile.WriteLn("and only the first 101 are read; the rest were not used.");
-      break;
-    case Error_Type::etRunFailed:
-      FSemaphoreFile.WriteLn("ERROR");
-      FSemaphoreFile.WriteLn(FFailureText);
-      break;
-  }
+  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValue))
+    FSemaphoreFile.WriteLn(line);
   try {
     FSemaphoreFile.CloseFile();
   } catch (const EInOutError&) {
     // No room for a new file, most likely a full disk: the report's few bytes still fit over
     // the old report's own. Only if that fails too does the caller learn nothing from the file.
-    WriteFileInPlace(FSemaFile, FSemaphoreFile.Text());
+    WriteFileInPlace(FRun.Files.SemaFile, FSemaphoreFile.Text());
   }
 }
 
 void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
-  if (FStopOnError) Application().ShowException(E);
-  FErrorType = Error_Type::etRunFailed;
-  FFailureText = OneLine(E.what());
+  if (FRun.Options.StopOnError) Application().ShowException(E);
+  const std::string failure = OneLine(E.what());
+  Record(Failure::RunFailed, failure);
   try {
     WriteStatusReport();
   } catch (const std::exception& statusError) {
-    std::cerr << "Quillomar: " << FFailureText
+    std::cerr << "Quillomar: " << failure
               << "\nQuillomar: no status report either: " << statusError.what() << "\n";
   }
   Close();

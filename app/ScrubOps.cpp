@@ -1,4 +1,4 @@
-// The form's resource, start-up, the timer, the program state and the in-use test.
+// The form's resource, start-up, the timer, the program state, the in-use test and the failures.
 #include "app/ScrubOps.h"
 
 #include "lib/ScrubDefs.h"
@@ -58,46 +58,30 @@ WindowSpec TQuillomarForm::DescribeWindow() const {
 
 void TQuillomarForm::FormCreate(TObject*) {
   SetAlphaBlendValue(0);
+  FRun = RunRecord{};  // every option and the report at their start values
 
-  FErrorType = Error_Type::etNone;
-  FProgAborted = false;
-  FStopOnError = true;
-  FChangesMade = false;
-  FSTTCaseSensitive = true;
-  FENTCaseSensitive = true;
-  FRCSCaseSensitive = true;
-  FDataAmt = 10000;
-  FDebugFileOpen = false;
-  FWebName.clear();
-  FWebFullName.clear();
-  FTextKey.clear();
-  FStartText.clear();
-  FEndText.clear();
-  FStartPos = 0;
-  FStrCount = 0;
-
-  FProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
-
-  FCommStr = DefaultCommStr;
-  if (!ParamStr(1).empty()) FCommStr = ParamStr(1);
+  RunFiles& files = FRun.Files;
+  files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
+  files.CommStr = DefaultCommStr;
+  if (!ParamStr(1).empty()) files.CommStr = ParamStr(1);
   // Checked on the whole string before it is split, so that the dialogs are off already for the
   // first in-use test of the output.
-  if (Pos("::SOE=F", FCommStr) > 0) FStopOnError = false;
+  if (Pos("::SOE=F", files.CommStr) > 0) FRun.Options.StopOnError = false;
 
-  FDebugFile = FProgFilePath + std::string(DebugName);
-  FInFile = FProgFilePath + std::string(InFileName);
-  FOutFile = FProgFilePath + std::string(OutFileName);
-  FSemaFile = FProgFilePath + std::string(SemaphoreName);
+  files.DebugFile = files.ProgFilePath + std::string(DebugName);
+  files.InFile = files.ProgFilePath + std::string(InFileName);
+  files.OutFile = files.ProgFilePath + std::string(OutFileName);
+  files.SemaFile = files.ProgFilePath + std::string(SemaphoreName);
 
   // What an earlier run that was killed while it replaced a file left beside it.
-  for (const std::string* runFile : {&FDebugFile, &FOutFile, &FSemaFile})
+  for (const std::string* runFile : {&files.DebugFile, &files.OutFile, &files.SemaFile})
     RemoveTemporariesOfDeadRuns(*runFile);
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.
-  if (!IsFileInUse(FDebugFile) && !IsSpecialFile(FDebugFile)) WriteDebugTrace();
+  if (!IsFileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile)) WriteDebugTrace();
 
-  SetState(ScrubDefs::NormalState);
+  SetState(ScrubDefs::ProgState::Normal);
   Timer1.SetEnabled(true);
 }
 
@@ -106,9 +90,9 @@ void TQuillomarForm::Timer1Timer(TObject*) {
   ReadAndScrub();
 }
 
-void TQuillomarForm::SetState(std::string_view StateToSet) {
-  if (FProgState == ScrubDefs::ScrubAllState) return;
-  FProgState = StateToSet;
+void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
+  if (FRun.Outcome.State == ScrubDefs::ProgState::ScrubAll) return;
+  FRun.Outcome.State = StateToSet;
 }
 
 bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
@@ -119,9 +103,20 @@ bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   return false;
 }
 
-TModalResult TQuillomarForm::ShowErrorDialog(const std::string& Message, TMsgDlgButtons Buttons) {
-  if (!FStopOnError) return TModalResult::mrNone;
+TModalResult TQuillomarForm::Fail(Failure What, const std::string& Value) {
+  Record(What, Value);
+  return AskAbout(What, Value);
+}
+
+void TQuillomarForm::Record(Failure What, const std::string& Value) {
+  FRun.Outcome.ErrorType = KindOf(What);
+  FRun.Outcome.ErrorValue = Value;
+}
+
+TModalResult TQuillomarForm::AskAbout(Failure What, const std::string& Value) {
+  const FailureBox* box = BoxOf(What);
+  if (!box || !FRun.Options.StopOnError) return TModalResult::mrNone;
   Desktop& desktop = Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{Message, Buttons, Left(), Top()});
+  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Value), box->Buttons, Left(), Top()});
 }

@@ -1,38 +1,18 @@
-// The program's one form: it carries every field of a run and every operation of it, from
-// start-up to the status report and the close.
+// The program's one form: it carries a run and every operation of it, from start-up to the
+// status report and the close. The run's data is one value (RunRecord): the command string
+// fills its options and pair table; the scrub pass takes what it needs from them.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "app/ControlCodes.h"
+#include "app/RunData.h"
+#include "app/RunErrors.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
 
-// The run's error kind; the status file reports the last one set.
-enum class Error_Type {
-  etNone,
-  etModFileInUse,
-  etSemaFileInUse,
-  etStartSrchFail,
-  etEndSrchFail,
-  etTimesThruExceeded,
-  etPosBeyondEOF,
-  etTooManyPairs,  // elements beyond the pair table, or a pair in its last slot, were not used
-  etRunFailed,     // an error of the system (a file, a number) stopped the run
-};
-
-// One slot of the pair table: the text to search for and its replacement.
-struct Str_Pair {
-  std::string pLeftStr;
-  std::string pRightStr;
-};
-
-// The side of a pair that ProcessControls is working on.
-enum class String_Pair { spNone, spLeftStr, spRightStr };
-
-inline constexpr int MaxPair = 100;  // the pair table has slots 0 to MaxPair
 inline constexpr int MaxTimesThru = 6;
 inline constexpr std::string_view CtrlPrefix = "::";
 inline constexpr int CtrlPrefixLen = 2;
@@ -63,58 +43,40 @@ class TQuillomarForm : public platform::TForm {
   platform::WindowSpec DescribeWindow() const override;
 
  private:
-  friend struct QuillomarFormInspector;  // tests read and set the run fields directly
+  friend struct QuillomarFormInspector;  // tests run single steps and read the run
 
   void ReadAndScrub();
   void SeparateCommStr();
-  void SetState(std::string_view StateToSet);
+  void SetState(ScrubDefs::ProgState StateToSet);
   void ProcessControls(int TheIndex);
   bool IsFileInUse(const std::string& FileName);
   std::int32_t SetIntVal(const std::string& TheStr, std::int32_t TheDefault);
 
   // Pieces of the run, each one step of it.
+  struct SidesSet {  // which option texts a pair's right string becomes
+    bool StartText = false;
+    bool EndText = false;
+  };
   bool ProcessSide(const std::string& Side, const std::string& RightStr, std::string& WorkStr,
-                   bool& SetStartStr, bool& SetEndStr);
+                   SidesSet& Sets);
   void ActOnCode(const std::string& TheStr, std::string& WorkStr, const std::string& RightStr,
-                 bool& SetStartStr, bool& SetEndStr);
-  void StopInLoopGuard(const std::string& TheStr);
-  std::string CutWindow(std::string InputText);
-  void ApplyPairs(std::string& TempStr) const;
+                 SidesSet& Sets);
+  void ApplyOption(Option Sets, char Detail, const std::string& RightStr, SidesSet& Texts);
+  std::string CutWindow(std::string InputText, const RunOptions& Options);
+  static std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive);
   void WriteDebugTrace();
   void WriteStatusReport();
   // Every run ends with a report: an error that escaped a step is shown, reported and the form
   // closed.
   void EndRunAfterError(const std::exception& E);
-  // Beep and a box at the form's position when error dialogs are on; mrNone when they are off.
-  platform::TModalResult ShowErrorDialog(const std::string& Message,
-                                         platform::TMsgDlgButtons Buttons);
 
-  bool FProgAborted = false;
-  bool FStopOnError = false;
-  bool FSTTCaseSensitive = false;
-  bool FENTCaseSensitive = false;
-  bool FRCSCaseSensitive = false;
-  Error_Type FErrorType = Error_Type::etNone;
-  std::string FDebugFile;
-  bool FDebugFileOpen = false;
-  std::string FProgFilePath;
-  std::string FProgState;
-  std::string FInFile;
-  std::string FOutFile;
-  std::string FSemaFile;
-  std::string FWebName;
-  std::string FWebFullName;
-  std::string FTextKey;
-  std::string FCommStr;
-  std::string FStartText;
-  std::string FEndText;
-  std::string FTimesThruStr;
-  std::string FFailureText;  // what stopped a run with etRunFailed, on one line
-  std::int32_t FStartPos = 0;
-  std::int32_t FStrCount = 0;
-  std::int32_t FDataAmt = 0;
-  bool FChangesMade = false;
+  // A failure met: its kind and text become the run's report. Returns the answer of its box,
+  // shown after a beep when error dialogs are on; mrNone when no box was shown.
+  platform::TModalResult Fail(Failure What, const std::string& Value = {});
+  platform::TModalResult AskAbout(Failure What, const std::string& Value);
+  void Record(Failure What, const std::string& Value);
+
+  RunRecord FRun;
   platform::TTextFile FDebugTextFile;
   platform::TTextFile FSemaphoreFile;
-  std::array<Str_Pair, MaxPair + 1> FStrPairs;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/ProgramFolder.h"
 
 namespace {
@@ -20,10 +21,7 @@ std::string Elements(int count, const std::string& last = "") {
   return commStr + last;
 }
 
-const std::string kTooMany =
-    "ERROR\r\nToo many entries in your parameters string.\r\n"
-    "Only the first 100 entries are applied as replacement pairs\r\n"
-    "and only the first 101 are read; the rest were not used.\r\n";
+const std::string& kTooMany = expected::kTooManyEntriesStatus;
 
 // Waits until the process has a file open for writing only (not the in-use test's open for
 // reading and writing) whose name begins with name: the file itself or a temporary file beside it.
@@ -97,8 +95,7 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
       // The first error met is the one reported: the loop guard's, not the count's after it.
       {"a code the loop guard stops in the 101st entry", std::string(100, '|') + "::XY=z",
        WriteInput,
-       "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
-       "your parameters string.\r\n",
+       expected::CodeNotFoundStatus("::XY"),
        "k0x k99x k100x abcxdef\r\n"},
       // The end text is searched from the first character; the count still runs from -5.
       {"negative start position with an end text", "::STP=-5|::ENT=x", WriteInput,
@@ -269,6 +266,5 @@ TEST(FaultRun, AStandardErrorNobodyReadsDoesNotEndTheRun) {
   EXPECT_EQ(run.Wait(std::chrono::seconds(10)), 0);
   EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "::XY::b\r\n");
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
-            "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
-            "your parameters string.\r\n");
+            expected::CodeNotFoundStatus("::XY"));
 }

@@ -5,13 +5,12 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FixedRunCases.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-const std::string kInUseStatus =
-    "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
-    "the CloseFile Script and \r\ntry again.\r\n";
+using expected::kModFileInUseStatus;
 
 }  // namespace
 
@@ -49,7 +48,7 @@ TEST(Program, OutputHeldByAnotherProcessIsLeftAlone) {
   ChildProcess holder = HoldOpen(folder.File("ModData.txt"));
   ASSERT_TRUE(WaitUntilOpened(holder.Pid(), folder.File("ModData.txt"), std::chrono::seconds(5)));
   EXPECT_EQ(folder.Run("a=b"), 0);
-  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kModFileInUseStatus);
   EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "held by someone else");
   // Without a display each box is told on standard error with the answer taken.
   const std::string err = folder.Stderr();
@@ -77,7 +76,7 @@ TEST(Program, WithoutAnArgumentTheDefaultIsTraced) {
   const std::string trace = ReadFileBytes(folder.File("DBug.txt"));
   EXPECT_NE(trace.find("\r\n\r\n::LF=::SP|::CR=::SP|"), std::string::npos) << trace;
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
-            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+            expected::NotFoundStatus("Some End Text"));
 }
 
 TEST(Program, DefaultCommandStringAnswersBothSearchBoxesWithOK) {
@@ -86,7 +85,7 @@ TEST(Program, DefaultCommandStringAnswersBothSearchBoxesWithOK) {
   EXPECT_EQ(folder.Run(std::nullopt), 0);
   EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "Text  one    two   3  eND   \r\n");
   EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
-            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+            expected::NotFoundStatus("Some End Text"));
   const std::string err = folder.Stderr();
   const auto startBox = err.find("[OK, Abort]");
   const auto endBox = err.find("[OK]");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/Exceptions.h"
+#include "lib/ScrubDefs.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
 using platform::TModalResult;
@@ -25,11 +27,13 @@ struct ControlCase {
 };
 
 Fields Read(InProcessRun& run) {
-  auto f = run.Fields();
-  return {f.StartText(),        f.EndText(),          f.StartPos(),
-          f.StrCount(),         f.STTCaseSensitive(), f.ENTCaseSensitive(),
-          f.RCSCaseSensitive(), f.StopOnError(),      run.Form().AlphaBlendValue(),
-          f.TimesThruStr()};
+  const RunRecord& r = run.Fields().Run();
+  const RunOptions& o = r.Options;
+  const bool guarded = r.Outcome.ErrorType == Error_Type::etTimesThruExceeded;
+  return {o.StartText,        o.EndText,          o.StartPos,
+          o.StrCount,         o.STTCaseSensitive, o.ENTCaseSensitive,
+          o.RCSCaseSensitive, o.StopOnError,      run.Form().AlphaBlendValue(),
+          guarded ? r.Outcome.ErrorValue : std::string()};
 }
 
 bool operator==(const Fields& a, const Fields& b) {
@@ -108,13 +112,13 @@ TEST(ProcessControls, DispatchTable) {
     InProcessRun run("unused=x");
     run.Start();
     auto f = run.Fields();
-    f.StrPairs()[3] = {c.left, c.right};
+    f.Run().StrPairs[3] = {c.left, c.right};
     f.ProcessControls(3);
-    EXPECT_EQ(f.StrPairs()[3].pLeftStr, c.expectedLeft);
-    EXPECT_EQ(f.StrPairs()[3].pRightStr, c.expectedRight);
+    EXPECT_EQ(f.Run().StrPairs[3].pLeftStr, c.expectedLeft);
+    EXPECT_EQ(f.Run().StrPairs[3].pRightStr, c.expectedRight);
     EXPECT_EQ(Read(run), c.fields);
     const bool guarded = !c.fields.timesThru.empty();
-    EXPECT_EQ(f.ErrorType(),
+    EXPECT_EQ(f.Run().Outcome.ErrorType,
               guarded ? Error_Type::etTimesThruExceeded : Error_Type::etNone);
     EXPECT_EQ(run.Desktop().Boxes.size(), guarded ? 1u : 0u);
   }
@@ -125,36 +129,34 @@ TEST(ProcessControls, LoopGuardMessageAndAbort) {
   run.Start();
   auto f = run.Fields();
   run.Desktop().Answers = {TModalResult::mrAbort};
-  f.StrPairs()[0] = {"::XY", "b"};
-  f.StrPairs()[1] = {"::SP", "::STT"};
+  f.Run().StrPairs[0] = {"::XY", "b"};
+  f.Run().StrPairs[1] = {"::SP", "::STT"};
   f.ProcessControls(0);
   f.ProcessControls(1);
 
   ASSERT_EQ(run.Desktop().Boxes.size(), 1u);
   const auto& box = run.Desktop().Boxes[0].Box;
-  EXPECT_EQ(box.Text,
-            "ERROR: Could not find  ::XY\r\nCheck the spelling and format of the entries in "
-            "\r\nyour parameters string.");
+  EXPECT_EQ(box.Text, expected::CodeNotFoundBox("::XY"));
   EXPECT_EQ(box.Buttons, TMsgDlgButtons::OKAbort);
   EXPECT_EQ(box.X, run.Form().Left());
   EXPECT_EQ(box.Y, run.Form().Top());
   EXPECT_EQ(run.Desktop().Log.end()[-2], "beep");
-  EXPECT_EQ(f.ProgState(), "ERROR");
+  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Error);
   // After Abort every later pair is left as it was.
-  EXPECT_EQ(f.StrPairs()[1].pLeftStr, "::SP");
-  EXPECT_EQ(f.StrPairs()[1].pRightStr, "::STT");
+  EXPECT_EQ(f.Run().StrPairs[1].pLeftStr, "::SP");
+  EXPECT_EQ(f.Run().StrPairs[1].pRightStr, "::STT");
 }
 
 TEST(ProcessControls, LoopGuardWithDialogsOffOnlyRecords) {
   InProcessRun run("unused=x");
   run.Start();
   auto f = run.Fields();
-  f.StopOnError() = false;
-  f.StrPairs()[0] = {"::XY", "b"};
+  f.Run().Options.StopOnError = false;
+  f.Run().StrPairs[0] = {"::XY", "b"};
   f.ProcessControls(0);
   EXPECT_TRUE(run.Desktop().Boxes.empty());
-  EXPECT_EQ(f.ErrorType(), Error_Type::etTimesThruExceeded);
-  EXPECT_EQ(f.ProgState(), "NORMAL");
+  EXPECT_EQ(f.Run().Outcome.ErrorType, Error_Type::etTimesThruExceeded);
+  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Normal);
 }
 
 TEST(ProcessControls, OptionsAcrossPairs) {
@@ -187,11 +189,11 @@ TEST(ProcessControls, NothingChangesOnceTheRunFailed) {
   InProcessRun run("unused=x");
   run.Start();
   auto f = run.Fields();
-  f.ProgState() = "ERROR";
-  f.StrPairs()[0] = {"::STT", "x::SP"};
+  f.Run().Outcome.State = ScrubDefs::ProgState::Error;
+  f.Run().StrPairs[0] = {"::STT", "x::SP"};
   f.ProcessControls(0);
-  EXPECT_EQ(f.StrPairs()[0].pLeftStr, "::STT");
-  EXPECT_EQ(f.StrPairs()[0].pRightStr, "x::SP");
+  EXPECT_EQ(f.Run().StrPairs[0].pLeftStr, "::STT");
+  EXPECT_EQ(f.Run().StrPairs[0].pRightStr, "x::SP");
   EXPECT_EQ(Read(run), Fields{});
 }
 
@@ -205,7 +207,7 @@ TEST(ProcessControls, ANumberThatIsNotAn32BitIntegerIsRaisedNamingIt) {
     InProcessRun run("unused=x");
     run.Start();
     auto f = run.Fields();
-    f.StrPairs()[0] = {c.left, c.right};
+    f.Run().StrPairs[0] = {c.left, c.right};
     try {
       f.ProcessControls(0);
       ADD_FAILURE() << c.left << "=" << c.right << " was accepted";

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
+#include "lib/ScrubDefs.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
 using platform::TModalResult;
@@ -9,23 +11,9 @@ using platform::TMsgDlgButtons;
 
 namespace {
 
-const std::string kInUseStatus =
-    "ERROR\r\nThe ModData.txt File is in use. \r\nClick the Start button on \r\n"
-    "the CloseFile Script and \r\ntry again.\r\n";
-
-const std::string kInUseAtStart =
-    "         The ModData.txt file is in use\r\n"
-    "Click the Start button on the CloseFile script to close it\r\n"
-    "and then click the Retry button here to try again.\r\n"
-    "Otherwise, click Abort to cancel this program and then\r\n"
-    "click the Start button on the CloseFile script. Then try\r\n"
-    "running your script again.";
-
-const std::string kStillInUse =
-    "        The ModData.txt file is still in use\r\n"
-    "A new ModData.txt file will NOT be generated. One more\r\n"
-    "thing to try is to save your work in the Project and\r\n"
-    "then close the project and re-open it and try again.";
+using expected::kModFileInUseBox;
+using expected::kModFileInUseStatus;
+using expected::kModFileStillInUseBox;
 
 long Count(const std::vector<std::string>& log, const std::string& what) {
   return std::count(log.begin(), log.end(), what);
@@ -55,14 +43,14 @@ TEST(Run, OutputHeldAtStartAndAbortedWritesNothingButTheStatus) {
 
   ASSERT_EQ(run.Desktop().Boxes.size(), 1u);
   const auto& box = run.Desktop().Boxes[0].Box;
-  EXPECT_EQ(box.Text, kInUseAtStart);
+  EXPECT_EQ(box.Text, kModFileInUseBox);
   EXPECT_EQ(box.Buttons, TMsgDlgButtons::AbortRetry);
   EXPECT_EQ(box.X, run.Form().Left());
   EXPECT_EQ(box.Y, run.Form().Top());
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
-  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kModFileInUseStatus);
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")).size(), 108u);
-  EXPECT_TRUE(run.Fields().StrPairs()[0].pLeftStr.empty());  // the pairs were never split
+  EXPECT_TRUE(run.Fields().Run().StrPairs[0].pLeftStr.empty());  // the pairs were never split
   EXPECT_EQ(Count(run.Desktop().Log, "beep"), 2);  // before the box, and at the end
   EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
 }
@@ -77,12 +65,12 @@ TEST(Run, RetryGoesOnAndTheSecondTestKeepsTheHeldOutput) {
   run.RunLoop();
 
   ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
-  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, kStillInUse);
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, kModFileStillInUseBox);
   EXPECT_EQ(run.Desktop().Boxes[1].Box.Buttons, TMsgDlgButtons::OK);
-  EXPECT_EQ(run.Fields().StrPairs()[0].pLeftStr, "a");  // the pass went on
-  EXPECT_EQ(run.Fields().ProgState(), "ERROR");
+  EXPECT_EQ(run.Fields().Run().StrPairs[0].pLeftStr, "a");  // the pass went on
+  EXPECT_EQ(run.Fields().Run().Outcome.State, ScrubDefs::ProgState::Error);
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
-  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kModFileInUseStatus);
 }
 
 TEST(Run, OutputFreedAfterRetryIsWritten) {
@@ -110,7 +98,7 @@ TEST(Run, WithDialogsOffNothingIsAskedButTheEndStillBeeps) {
   EXPECT_TRUE(run.Desktop().Boxes.empty());
   EXPECT_EQ(Count(run.Desktop().Log, "beep"), 1);
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
-  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kInUseStatus);
+  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kModFileInUseStatus);
 }
 
 TEST(Run, StartTextAbortedLeavesOutputAlone) {
@@ -121,7 +109,7 @@ TEST(Run, StartTextAbortedLeavesOutputAlone) {
   run.RunLoop();
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "old");
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
-            "ERROR\r\nThe search string nowhere could not be found\r\n");
+            expected::NotFoundStatus("nowhere"));
 }
 
 TEST(Run, DefaultCommandStringOnAPlainText) {
@@ -134,7 +122,7 @@ TEST(Run, DefaultCommandStringOnAPlainText) {
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")),
             " Here   are   5  quotes   and  escaped  ones. eND  \r\n");
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
-            "ERROR\r\nThe search string Some End Text could not be found\r\n");
+            expected::NotFoundStatus("Some End Text"));
 }
 
 TEST(Run, AnErrorOfTheSystemIsShownReportedAndEndsTheRun) {

@@ -14,7 +14,7 @@ std::vector<Slot> FilledSlots(const std::string& commStr) {
   f.SeparateCommStr();
   std::vector<Slot> filled;
   for (int i = 0; i <= MaxPair; ++i) {
-    const Str_Pair& p = f.StrPairs()[static_cast<std::size_t>(i)];
+    const Str_Pair& p = f.Run().StrPairs[static_cast<std::size_t>(i)];
     if (!p.pLeftStr.empty() || !p.pRightStr.empty()) filled.push_back({i, p.pLeftStr, p.pRightStr});
   }
   return filled;

@@ -8,14 +8,15 @@ TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
   run.Start();
   auto f = run.Fields();
   const std::string folder = run.File("");
-  EXPECT_EQ(f.ProgFilePath(), folder);
-  EXPECT_EQ(f.ProgFilePath().back(), '/');
-  EXPECT_EQ(f.CommStr(), "Hello=Bye|World=Earth");
-  EXPECT_EQ(f.ProgState(), "NORMAL");
-  EXPECT_TRUE(f.StopOnError());
-  EXPECT_TRUE(f.STTCaseSensitive() && f.ENTCaseSensitive() && f.RCSCaseSensitive());
-  EXPECT_EQ(f.SemaFile(), folder + "ScrubSemaphore.txt");
-  EXPECT_EQ(f.OutFile(), folder + "ModData.txt");
+  EXPECT_EQ(f.Run().Files.ProgFilePath, folder);
+  EXPECT_EQ(f.Run().Files.ProgFilePath.back(), '/');
+  EXPECT_EQ(f.Run().Files.CommStr, "Hello=Bye|World=Earth");
+  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Normal);
+  EXPECT_TRUE(f.Run().Options.StopOnError);
+  EXPECT_TRUE(f.Run().Options.STTCaseSensitive && f.Run().Options.ENTCaseSensitive &&
+              f.Run().Options.RCSCaseSensitive);
+  EXPECT_EQ(f.Run().Files.SemaFile, folder + "ScrubSemaphore.txt");
+  EXPECT_EQ(f.Run().Files.OutFile, folder + "ModData.txt");
   EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")), folder + "\r\n\r\nHello=Bye|World=Earth\r\n");
   EXPECT_EQ(run.Form().AlphaBlendValue(), 0);
   EXPECT_EQ(run.Desktop().Alpha, 0);
@@ -26,7 +27,7 @@ TEST(Startup, WithoutAnArgumentTheDefaultCommandStringIsUsed) {
   for (std::optional<std::string> arg : {std::optional<std::string>(), std::optional<std::string>("")}) {
     InProcessRun run(arg);
     run.Start();
-    EXPECT_EQ(run.Fields().CommStr(), DefaultCommStr);
+    EXPECT_EQ(run.Fields().Run().Files.CommStr, DefaultCommStr);
     EXPECT_EQ(DefaultCommStr.size(), 146u);
     EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")),
               run.File("") + "\r\n\r\n" + std::string(DefaultCommStr) + "\r\n");
@@ -41,7 +42,7 @@ TEST(Startup, ExactSoeFAnywhereSwitchesDialogsOff) {
   for (const auto& c : cases) {
     InProcessRun run(c.commStr);
     run.Start();
-    EXPECT_EQ(run.Fields().StopOnError(), c.stopOnError) << c.commStr;
+    EXPECT_EQ(run.Fields().Run().Options.StopOnError, c.stopOnError) << c.commStr;
   }
 }
 
@@ -49,13 +50,13 @@ TEST(Startup, SetStateKeepsScrubAllOnly) {
   InProcessRun run("a=b");
   run.Start();
   auto f = run.Fields();
-  struct Case { std::string before, after; };
-  const Case cases[] = {{"SCRUBALL", "SCRUBALL"}, {"scruball", "NORMAL"}, {"ERROR", "NORMAL"},
-                        {"", "NORMAL"}};
+  using S = ScrubDefs::ProgState;
+  struct Case { S before, after; };
+  const Case cases[] = {{S::ScrubAll, S::ScrubAll}, {S::Error, S::Normal}, {S::Normal, S::Normal}};
   for (const auto& c : cases) {
-    f.ProgState() = c.before;
-    f.SetState(ScrubDefs::NormalState);
-    EXPECT_EQ(f.ProgState(), c.after) << c.before;
+    f.Run().Outcome.State = c.before;
+    f.SetState(S::Normal);
+    EXPECT_EQ(f.Run().Outcome.State, c.after) << ScrubDefs::StateWord(c.before);
   }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "tests/support/FormFixture.h"
 
 using platform::TModalResult;
@@ -19,8 +19,8 @@ struct WindowCase {
   std::string window;
   Error_Type error = Error_Type::etNone;
   std::vector<TMsgDlgButtons> boxes;
-  std::string state = "NORMAL";
-  std::string finalStartText, finalEndText;  // when the search lowers them
+  ScrubDefs::ProgState state = ScrubDefs::ProgState::Normal;
+  std::string named;  // the text a failure's report names: the search text as it was compared
 };
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
        .window = "abcd"},
       {.name = "end text searched from its length past the start", .input = "abcd\r\n",
        .startText = "b", .endText = "cd", .window = "bcd\r\n", .error = E::etEndSrchFail,
-       .boxes = {B::OK}},
+       .boxes = {B::OK}, .named = "cd"},
       {.name = "start position and count", .input = "abcdef\r\n", .startPos = 2, .count = 3,
        .window = "bcd"},
       {.name = "count cut short at the end", .input = "abcdef\r\n", .startPos = 5, .count = 100,
@@ -54,22 +54,23 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
        .boxes = {B::OK, B::OK}},
       {.name = "start text not found, OK", .input = "xyz\r\n", .startText = "ABC",
        .sttCase = false, .window = "xyz\r\n", .error = E::etStartSrchFail,
-       .boxes = {B::OKAbort}, .finalStartText = "abc"},
+       .boxes = {B::OKAbort}, .named = "abc"},
       {.name = "start text not found, Abort", .input = "xyz\r\n", .startText = "q",
        .endText = "y", .answers = {TModalResult::mrAbort}, .window = "",
-       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .state = "ERROR"},
+       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .state = ScrubDefs::ProgState::Error,
+       .named = "q"},
       {.name = "start text not found, end text found", .input = "abcdef\r\n", .startText = "zz",
-       .endText = "c", .window = "abcd", .error = E::etStartSrchFail, .boxes = {B::OKAbort}},
+       .endText = "c", .window = "abcd", .error = E::etStartSrchFail, .boxes = {B::OKAbort},
+       .named = "zz"},
       {.name = "searches without case lower the texts", .input = "aBcDeF\r\n",
-       .startText = "b", .endText = "E", .sttCase = false, .entCase = false, .window = "BcDe",
-       .finalStartText = "b", .finalEndText = "e"},
+       .startText = "b", .endText = "E", .sttCase = false, .entCase = false, .window = "BcDe"},
       {.name = "search without case is ASCII only", .input = "a\xC4" "b\r\n",
        .startText = "\xE4", .sttCase = false, .window = "a\xC4" "b\r\n",
-       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .finalStartText = "\xE4"},
+       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .named = "\xE4"},
       {.name = "a negative start position searches from the first character",
        .input = "abcdef\r\n", .endText = "b", .startPos = -5, .window = "abcdef\r\n"},
       {.name = "dialogs off: same fallbacks, no boxes", .input = "abc\r\n", .endText = "zz",
-       .dialogs = false, .window = "abc\r\n", .error = E::etEndSrchFail},
+       .dialogs = false, .window = "abc\r\n", .error = E::etEndSrchFail, .named = "zz"},
       {.name = "empty input: nothing searched", .input = "", .startText = "zz", .endText = "q",
        .window = "", .error = E::etNone},
   };
@@ -78,23 +79,23 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
     InProcessRun run("a=b");
     run.Start();
     auto f = run.Fields();
-    f.StartText() = c.startText;
-    f.EndText() = c.endText;
-    f.StartPos() = c.startPos;
-    f.StrCount() = c.count;
-    f.STTCaseSensitive() = c.sttCase;
-    f.ENTCaseSensitive() = c.entCase;
-    f.StopOnError() = c.dialogs;
+    RunOptions options;
+    options.StartText = c.startText;
+    options.EndText = c.endText;
+    options.StartPos = c.startPos;
+    options.StrCount = c.count;
+    options.STTCaseSensitive = c.sttCase;
+    options.ENTCaseSensitive = c.entCase;
+    options.StopOnError = f.Run().Options.StopOnError = c.dialogs;
     run.Desktop().Answers.assign(c.answers.begin(), c.answers.end());
 
-    EXPECT_EQ(f.CutWindow(c.input), c.window);
-    EXPECT_EQ(f.ErrorType(), c.error);
-    EXPECT_EQ(f.ProgState(), c.state);
+    EXPECT_EQ(f.CutWindow(c.input, options), c.window);
+    EXPECT_EQ(f.Run().Outcome.ErrorType, c.error);
+    EXPECT_EQ(f.Run().Outcome.State, c.state);
+    EXPECT_EQ(f.Run().Outcome.ErrorValue, c.named);
     std::vector<TMsgDlgButtons> shown;
     for (const auto& b : run.Desktop().Boxes) shown.push_back(b.Box.Buttons);
     EXPECT_EQ(shown, c.boxes);
-    EXPECT_EQ(f.StartText(), c.finalStartText.empty() ? c.startText : c.finalStartText);
-    EXPECT_EQ(f.EndText(), c.finalEndText.empty() ? c.endText : c.finalEndText);
   }
 }
 
@@ -102,27 +103,18 @@ TEST(Window, SearchMessagesNameTheTextInQuotes) {
   InProcessRun run("a=b");
   run.Start();
   auto f = run.Fields();
-  f.StartText() = "Some Text";
-  f.EndText() = "Some End Text";
-  f.StartPos() = 0;
-  f.CutWindow("abc\r\n");
+  RunOptions options;
+  options.StartText = "Some Text";
+  options.EndText = "Some End Text";
+  f.CutWindow("abc\r\n", options);
   ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
-  EXPECT_EQ(run.Desktop().Boxes[0].Box.Text,
-            "The search string \"Some Text\" could not be found\r\n"
-            "A new ModData.txt file will be generated, however the\r\n"
-            "text processed will be from the start of the RawData file.");
-  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text,
-            "The search string \"Some End Text\" could not be found\r\n"
-            "A new ModData.txt file will be generated, however\r\n"
-            "the text processed will be to the end of the RawData file.");
-  f.StartPos() = 50;
-  f.EndText().clear();
-  f.CutWindow("abc\r\n");
+  EXPECT_EQ(run.Desktop().Boxes[0].Box.Text, expected::StartTextNotFoundBox("Some Text"));
+  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, expected::EndTextNotFoundBox("Some End Text"));
+  options.StartPos = 50;
+  options.EndText.clear();
+  f.CutWindow("abc\r\n", options);
   ASSERT_EQ(run.Desktop().Boxes.size(), 3u);
-  EXPECT_EQ(run.Desktop().Boxes[2].Box.Text,
-            "The Start Position sent is beyond the end of the file \r\n"
-            "A new ModData.txt file will be generated, however the \r\n"
-            "text processed will be from the start of the RawData file.");
+  EXPECT_EQ(run.Desktop().Boxes[2].Box.Text, expected::kPosBeyondEndBox);
   // Each box comes after a beep, at the form's position.
   EXPECT_EQ(std::count(run.Desktop().Log.begin(), run.Desktop().Log.end(), "beep"), 3);
   EXPECT_EQ(run.Desktop().Boxes[0].Box.X, run.Form().Left());

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
 using platform::CodePage;
@@ -285,20 +286,19 @@ void CheckRun(InProcessRun& run, const FuzzInput& in, const std::string& escaped
                           in.commStr.find("::") == std::string::npos &&
                           in.page->GetKind() != CodePage::Kind::DoubleByte;
   if (!plainPairs) return;
-  const Expected expected = PlainPairsApplied(in.commStr, in.raw);
-  const std::string tooMany =
-      "ERROR\r\nToo many entries in your parameters string.\r\n";
-  if (expected.tooManyEntries ? !HasPrefix(status, tooMany) : status != "SUCCESS\r\n")
+  const Expected want = PlainPairsApplied(in.commStr, in.raw);
+  if (want.tooManyEntries ? status != expected::kTooManyEntriesStatus
+                              : status != expected::kSuccess)
     Broken("plain pairs: unexpected status", in,
            "  status: \"" + Shown(status) + "\"\n  expected too many entries: " +
-               (expected.tooManyEntries ? "yes" : "no"));
+               (want.tooManyEntries ? "yes" : "no"));
   if (!run.Desktop().Boxes.empty())
     Broken("plain pairs: a box was shown", in, "  box: \"" + Shown(run.Desktop().Boxes[0].Box.Text) + "\"");
   if (!Exists(output)) Broken("plain pairs: no ModData.txt", in);
   const std::string actual = ReadFileBytes(output);
-  if (actual != expected.output)
+  if (actual != want.output)
     Broken("plain pairs: ModData.txt differs from the pairs applied in order", in,
-           "  expected: \"" + Shown(expected.output) + "\"\n  actual:   \"" + Shown(actual) + "\"");
+           "  expected: \"" + Shown(want.output) + "\"\n  actual:   \"" + Shown(actual) + "\"");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExpectedTexts.h"
+
 struct FixedRunCase {
   std::string name;
   std::string raw;      // RawData.txt
@@ -35,8 +37,7 @@ inline const std::vector<FixedRunCase>& FixedRunCases() {
        "::QD=::39|::VL=::SR|::LP=::NUL|::RP=::NUL", "say 'hi' / ok\r\n"},
       // The stopped side keeps its text, and the pair still applies with it.
       {"loop guard", "a::b\r\n", "a=::XY|::SOE=F", "::XY::b\r\n",
-       "ERROR\r\nCould not find ::XY. \r\nCheck the spelling and format of the entries in\r\n"
-       "your parameters string.\r\n"},
+       expected::CodeNotFoundStatus("::XY")},
   };
   return cases;
 }

@@ -1,0 +1,118 @@
+#include "app/RunErrors.h"
+
+#include <stdexcept>
+
+#include "lib/StringsOps.h"
+
+using platform::TMsgDlgButtons;
+
+namespace {
+
+// The status lines of a kind with no failure: every run that went well, and the one kind no step
+// sets (the status file was never tested for being in use).
+const std::vector<std::string_view> kSuccess = {"SUCCESS"};
+
+const std::vector<ErrorRow>& Rows() {
+  static const std::vector<ErrorRow> rows = {
+      {Error_Type::etNone, kSuccess, {}},
+      {Error_Type::etModFileInUse,
+       {"ERROR", "The ModData.txt File is in use. ", "Click the Start button on ",
+        "the CloseFile Script and ", "try again."},
+       {{Failure::ModFileInUse, TMsgDlgButtons::AbortRetry,
+         {"         The ModData.txt file is in use",
+          "Click the Start button on the CloseFile script to close it",
+          "and then click the Retry button here to try again.",
+          "Otherwise, click Abort to cancel this program and then",
+          "click the Start button on the CloseFile script. Then try",
+          "running your script again."}},
+        {Failure::ModFileStillInUse, TMsgDlgButtons::OK,
+         {"        The ModData.txt file is still in use",
+          "A new ModData.txt file will NOT be generated. One more",
+          "thing to try is to save your work in the Project and",
+          "then close the project and re-open it and try again."}}}},
+      {Error_Type::etSemaFileInUse, kSuccess, {}},
+      {Error_Type::etStartSrchFail,
+       {"ERROR", "The search string {} could not be found"},
+       {{Failure::StartTextNotFound, TMsgDlgButtons::OKAbort,
+         {"The search string \"{}\" could not be found",
+          "A new ModData.txt file will be generated, however the",
+          "text processed will be from the start of the RawData file."}}}},
+      {Error_Type::etEndSrchFail,
+       {"ERROR", "The search string {} could not be found"},
+       {{Failure::EndTextNotFound, TMsgDlgButtons::OK,
+         {"The search string \"{}\" could not be found",
+          "A new ModData.txt file will be generated, however",
+          "the text processed will be to the end of the RawData file."}}}},
+      {Error_Type::etTimesThruExceeded,
+       {"ERROR", "Could not find {}. ", "Check the spelling and format of the entries in",
+        "your parameters string."},
+       {{Failure::CodeNotFound, TMsgDlgButtons::OKAbort,
+         {"ERROR: Could not find  {}", "Check the spelling and format of the entries in ",
+          "your parameters string."}}}},
+      {Error_Type::etPosBeyondEOF,
+       {"ERROR", "The Start Position sent is beyond the end of the file "},
+       {{Failure::StartPosBeyondEnd, TMsgDlgButtons::OK,
+         {"The Start Position sent is beyond the end of the file ",
+          "A new ModData.txt file will be generated, however the ",
+          "text processed will be from the start of the RawData file."}}}},
+      {Error_Type::etTooManyPairs,
+       {"ERROR", "Too many entries in your parameters string.",
+        "Only the first 100 entries are applied as replacement pairs",
+        "and only the first 101 are read; the rest were not used."},
+       {}},
+      {Error_Type::etRunFailed, {"ERROR", "{}"}, {}},
+  };
+  return rows;
+}
+
+// The failures whose kind has no box row of its own.
+Error_Type KindOfBoxless(Failure What) {
+  switch (What) {
+    case Failure::TooManyEntries: return Error_Type::etTooManyPairs;
+    case Failure::RunFailed: return Error_Type::etRunFailed;
+    default: throw std::logic_error("a failure with a box has its kind in the table");
+  }
+}
+
+std::string WithValue(std::string_view Line, std::string_view Value) {
+  std::string text(Line);
+  if (const std::size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, Value);
+  return text;
+}
+
+}  // namespace
+
+const ErrorRow& RowOf(Error_Type Kind) {
+  for (const ErrorRow& row : Rows())
+    if (row.Kind == Kind) return row;
+  throw std::logic_error("an error kind without a row");
+}
+
+const FailureBox* BoxOf(Failure What) {
+  for (const ErrorRow& row : Rows())
+    for (const FailureBox& box : row.Boxes)
+      if (box.What == What) return &box;
+  return nullptr;
+}
+
+Error_Type KindOf(Failure What) {
+  for (const ErrorRow& row : Rows())
+    for (const FailureBox& box : row.Boxes)
+      if (box.What == What) return row.Kind;
+  return KindOfBoxless(What);
+}
+
+std::string BoxText(const FailureBox& Box, std::string_view Value) {
+  std::string text;
+  for (std::size_t i = 0; i < Box.Lines.size(); ++i) {
+    if (i > 0) text += StringsOps::cNL;
+    text += WithValue(Box.Lines[i], Value);
+  }
+  return text;
+}
+
+std::vector<std::string> StatusLines(Error_Type Kind, std::string_view Value) {
+  std::vector<std::string> lines;
+  for (std::string_view line : RowOf(Kind).Status) lines.push_back(WithValue(line, Value));
+  return lines;
+}
