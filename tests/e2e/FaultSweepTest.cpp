@@ -20,6 +20,8 @@ struct Scenario {
   std::string raw;
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
 const std::string kOldOutput = "output of an earlier run\r\n";
 const std::string kOldStatus = "STATUS OF AN EARLIER RUN\r\n";
 const char* const kFaults[] = {"ENOSPC", "EIO", "EACCES", "KILL"};
