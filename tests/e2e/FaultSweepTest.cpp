@@ -79,16 +79,16 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
   ASSERT_TRUE(IsCompleteReport(newStatus)) << newStatus;
   ASSERT_NE(clean.Stderr().find("file-system calls"), std::string::npos) << clean.Stderr();
 
-  constexpr long kCallsPerBatch = 3;
   constexpr long kCallLimit = 1000;  // far beyond any run: a sweep that gets here never ends
   int runs = 0;
   bool pastTheEnd = false;
   long call = 1;
-  for (; !pastTheEnd && call < kCallLimit; call += kCallsPerBatch) {
-    // A batch of runs at once: each spends most of its time waiting for its start timer.
+  for (; !pastTheEnd && call < kCallLimit; ++call) {
+    // The four faults at one call at once: each run spends most of its time waiting for its
+    // start timer. No more at once, so that each still ends in well under 5 s on two cores
+    // with the sanitizers' slower program.
     std::vector<FaultRun> batch;
-    for (long n = call; n < call + kCallsPerBatch; ++n)
-      for (const char* fault : kFaults) batch.push_back(FaultRun{n, fault});
+    for (const char* fault : kFaults) batch.push_back(FaultRun{call, fault});
     for (FaultRun& r : batch) {
       Prepare(*r.folder);
       r.started = std::chrono::steady_clock::now();
