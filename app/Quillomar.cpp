@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/ScrubOps.h"
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 #include "platform/FileRoutines.h"
 #include "platform/Forms.h"
 #include "platform/Process.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 namespace platform {
 

@@ -1,7 +1,10 @@
 #include "platform/win32/Win32Desktop.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
+
+#include "platform/desktop/BoxRules.h"
 
 #include "platform/win32/Win32.h"
 
@@ -13,8 +16,7 @@ constexpr UINT_PTR kTimerId = 1;
 constexpr int kLabelId = 100;
 constexpr WORD kIconId = 200;
 constexpr WORD kTextId = 201;
-// The system's error icon and arrow cursor (IDI_ERROR, IDC_ARROW) for the wide API.
-const LPCWSTR kErrorIcon = MAKEINTRESOURCEW(32513);
+// The system's arrow cursor (IDC_ARROW) for the wide API.
 const LPCWSTR kArrowCursor = MAKEINTRESOURCEW(32512);
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
@@ -87,34 +89,30 @@ class DialogTemplate {
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kStaticClass = 0x0082;
 
-struct BoxButton {
-  int Id;
-  const wchar_t* Text;
-  TModalResult Result;
-};
-
-// The buttons of each kind of box, in Tab order.
-std::vector<BoxButton> ButtonsOf(TMsgDlgButtons Buttons) {
-  switch (Buttons) {
-    case TMsgDlgButtons::OK:
-      return {{IDOK, L"OK", TModalResult::mrOk}};
-    case TMsgDlgButtons::OKAbort:
-      return {{IDOK, L"OK", TModalResult::mrOk}, {IDABORT, L"&Abort", TModalResult::mrAbort}};
-    case TMsgDlgButtons::AbortRetry:
-      return {{IDABORT, L"&Abort", TModalResult::mrAbort},
-              {IDRETRY, L"&Retry", TModalResult::mrRetry}};
+// The system's icon (IDI_ERROR for the wide API).
+LPCWSTR SystemIcon(BoxIcon Icon) {
+  switch (Icon) {
+    case BoxIcon::Error: return MAKEINTRESOURCEW(32513);
   }
-  return {};
+  return MAKEINTRESOURCEW(32513);
 }
 
-int DefaultButtonId(TMsgDlgButtons Buttons) {
-  return DefaultAnswer(Buttons) == TModalResult::mrOk ? IDOK : IDRETRY;
+// The control id of each answer's button: the ids a dialog manager knows, so that Enter and
+// Escape arrive as IDOK and IDCANCEL as they do in any message box.
+int ButtonId(TModalResult Answer) {
+  switch (Answer) {
+    case TModalResult::mrOk: return IDOK;
+    case TModalResult::mrAbort: return IDABORT;
+    case TModalResult::mrRetry: return IDRETRY;
+    case TModalResult::mrNone: break;
+  }
+  return 0;
 }
 
 // What an open error box knows while it runs.
 struct ErrorBox {
   std::wstring Text;
-  TMsgDlgButtons Buttons;
+  BoxRules Rules;
   int X, Y;
   HFONT Font;
 };
@@ -123,12 +121,12 @@ struct ErrorBox {
 // looks: the icon top left, the text beside it, the buttons in a row centred below; then puts
 // the box with its top-left corner at (X, Y) and the focus on the default button.
 void LayOutErrorBox(HWND Dialog, const ErrorBox& Box) {
-  const std::vector<BoxButton> buttons = ButtonsOf(Box.Buttons);
+  const std::span<const BoxButton> buttons = Box.Rules.Row();
   for (HWND child = ::GetWindow(Dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
     ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Box.Font), FALSE);
   ::SetDlgItemTextW(Dialog, kTextId, Box.Text.c_str());
-  ::SendDlgItemMessageW(Dialog, kIconId, STM_SETICON,
-                        reinterpret_cast<WPARAM>(::LoadIconW(nullptr, kErrorIcon)), 0);
+  const HICON icon = ::LoadIconW(nullptr, SystemIcon(Box.Rules.Icon));
+  ::SendDlgItemMessageW(Dialog, kIconId, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
 
   HDC dc = ::GetDC(Dialog);
   HGDIOBJ previous = ::SelectObject(dc, Box.Font);
@@ -140,7 +138,8 @@ void LayOutErrorBox(HWND Dialog, const ErrorBox& Box) {
   int buttonWidth = 0;
   for (const BoxButton& b : buttons) {
     RECT caption{0, 0, 0, 0};
-    ::DrawTextW(dc, b.Text, -1, &caption, DT_CALCRECT | DT_SINGLELINE);
+    const std::wstring text = win32::Widen(std::string(b.Text));
+    ::DrawTextW(dc, text.c_str(), -1, &caption, DT_CALCRECT | DT_SINGLELINE);
     buttonWidth = std::max<int>(buttonWidth, caption.right);
   }
   ::SelectObject(dc, previous);
@@ -168,7 +167,8 @@ void LayOutErrorBox(HWND Dialog, const ErrorBox& Box) {
                marginY + (textHeight - text.bottom) / 2, text.right, text.bottom, FALSE);
   int left = (clientWidth - row) / 2;
   for (const BoxButton& b : buttons) {
-    ::MoveWindow(::GetDlgItem(Dialog, b.Id), left, buttonsTop, buttonWidth, buttonHeight, FALSE);
+    ::MoveWindow(::GetDlgItem(Dialog, ButtonId(b.Answer)), left, buttonsTop, buttonWidth,
+                 buttonHeight, FALSE);
     left += buttonWidth + buttonGap;
   }
 
@@ -179,8 +179,9 @@ void LayOutErrorBox(HWND Dialog, const ErrorBox& Box) {
                  frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 
   // Enter presses the focused button: the default one until Tab moves the focus.
-  const HWND defaultButton = ::GetDlgItem(Dialog, DefaultButtonId(Box.Buttons));
-  ::SendMessageW(Dialog, DM_SETDEFID, static_cast<WPARAM>(DefaultButtonId(Box.Buttons)), 0);
+  const int defaultId = ButtonId(Box.Rules.Default);
+  const HWND defaultButton = ::GetDlgItem(Dialog, defaultId);
+  ::SendMessageW(Dialog, DM_SETDEFID, static_cast<WPARAM>(defaultId), 0);
   ::SendMessageW(Dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(defaultButton), TRUE);
 }
 
@@ -193,18 +194,16 @@ INT_PTR CALLBACK ErrorBoxProc(HWND Dialog, UINT Message, WPARAM WParam, LPARAM L
       return FALSE;  // the focus is set already
     case WM_COMMAND: {
       if (!box) return FALSE;
-      const std::vector<BoxButton> buttons = ButtonsOf(box->Buttons);
-      const bool hasOk = box->Buttons != TMsgDlgButtons::AbortRetry;
-      int id = LOWORD(WParam);
-      // Escape and the close box: OK where the box has it; nothing otherwise, so that only a
-      // deliberate Abort aborts.
+      const int id = LOWORD(WParam);
+      // Escape and the close box both come as IDCANCEL; the rules give them one answer.
       if (id == IDCANCEL) {
-        if (!hasOk) return TRUE;
-        id = IDOK;
+        if (box->Rules.Escape != TModalResult::mrNone)
+          ::EndDialog(Dialog, static_cast<INT_PTR>(box->Rules.Escape));
+        return TRUE;
       }
-      for (const BoxButton& b : buttons) {
-        if (b.Id == id) {
-          ::EndDialog(Dialog, static_cast<INT_PTR>(b.Result));
+      for (const BoxButton& b : box->Rules.Row()) {
+        if (ButtonId(b.Answer) == id) {
+          ::EndDialog(Dialog, static_cast<INT_PTR>(b.Answer));
           return TRUE;
         }
       }
@@ -297,22 +296,23 @@ class Win32Desktop : public Desktop {
   void Beep() override { ::MessageBeep(MB_OK); }
 
   TModalResult ShowMessageBox(const MessageBoxSpec& Box) override {
+    const BoxRules rules = RulesFor(Box.Buttons);
     DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFOREGROUND;
-    // A box without OK has no Cancel-like answer: it offers no close box.
-    if (Box.Buttons != TMsgDlgButtons::AbortRetry) style |= WS_SYSMENU;
+    if (rules.HasCloseButton) style |= WS_SYSMENU;
     // The form stays on top of other programs; its box must not fall behind it.
-    DialogTemplate dialog(style, stayOnTop_ ? WS_EX_TOPMOST : 0, L"Error");
+    DialogTemplate dialog(style, stayOnTop_ ? WS_EX_TOPMOST : 0,
+                          win32::Widen(std::string(rules.Caption)));
     dialog.AddItem(SS_ICON, kIconId, kStaticClass, L"");
     dialog.AddItem(SS_LEFT | SS_NOPREFIX, kTextId, kStaticClass, L"");
     bool first = true;
-    for (const BoxButton& b : ButtonsOf(Box.Buttons)) {
-      const DWORD kind =
-          b.Id == DefaultButtonId(Box.Buttons) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-      dialog.AddItem(kind | WS_TABSTOP | (first ? WS_GROUP : 0), static_cast<WORD>(b.Id),
-                     kButtonClass, b.Text);
+    for (const BoxButton& b : rules.Row()) {
+      const DWORD kind = b.Answer == rules.Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+      dialog.AddItem(kind | WS_TABSTOP | (first ? WS_GROUP : 0),
+                     static_cast<WORD>(ButtonId(b.Answer)), kButtonClass,
+                     win32::Widen(std::string(b.Text)));
       first = false;
     }
-    ErrorBox box{win32::Widen(Box.Text), Box.Buttons, Box.X, Box.Y, boxFont_};
+    ErrorBox box{win32::Widen(Box.Text), rules, Box.X, Box.Y, boxFont_};
     const INT_PTR answer = ::DialogBoxIndirectParamW(Instance(), dialog.Get(), form_,
                                                      &ErrorBoxProc, reinterpret_cast<LPARAM>(&box));
     if (answer <= 0) return TModalResult::mrNone;  // the box could not be shown

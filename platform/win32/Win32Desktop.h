@@ -1,12 +1,12 @@
 // The desktop on Windows, drawn with the Win32 API alone (no toolkit): the form as a layered,
-// topmost window with its label, error boxes built as in-memory dialogs so that any set of
-// buttons, their mnemonics and the answers to Enter and Escape are ours, the application's
+// topmost window with its label, error boxes built as in-memory dialogs so that they follow the
+// rules every desktop draws from (desktop/BoxRules.h) whatever the button set, the application's
 // standard error box, the beep and one message timer. Win32 types stay in the source file.
 #pragma once
 
 #include <memory>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 namespace platform {
 

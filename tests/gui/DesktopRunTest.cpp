@@ -8,6 +8,7 @@
 
 #include "tests/gui/ScreenRun.h"
 #include "tests/gui/XvfbServer.h"
+#include "tests/support/BoxKeys.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TempFolder.h"
@@ -15,7 +16,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Keys = std::vector<std::string>;
+using Keys = KeyPress;
 
 // The form is 394 by 236, centred on the screen of the test's server.
 const Rect kForm{(XvfbServer::ScreenWidth - 394) / 2, (XvfbServer::ScreenHeight - 236) / 2, 394,
@@ -151,10 +152,14 @@ class DesktopRun : public testing::Test {
   void TearDown() override {
     if (!HasFailure()) return;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-    x_.KeepFiles(std::string("gui-failures/") + test->test_suite_name() + "." + test->name());
+    const std::string folder =
+        std::string("gui-failures/") + test->test_suite_name() + "." + test->name();
+    x_.KeepFiles(folder);
+    server_.KeepLog(folder);
   }
 
-  XvfbServer x_;
+  XvfbServer server_;
+  XTools x_{server_.Display()};
 };
 
 TEST_F(DesktopRun, ANormalRunShowsNothing) {
@@ -252,35 +257,50 @@ TEST_F(DesktopRun, TheWindowAskedForIsCentredTitledAndOnTop) {
   EXPECT_EQ(DifferingPixels(before, x_.Capture("window-after")), 0);
 }
 
-// The output is held by another program when the run starts. Only Abort acts; Escape does
-// nothing. The holder lets go while the box is up, as the box asks the user to see to, so Retry
-// goes on to write the output.
-TEST_F(DesktopRun, AbortRetryBoxKeys) {
-  const Scenario retry{"", {}, "SUCCESS\r\n", "xby\r\n"};
-  const Scenario abort{"", {}, kInUseStatus, "held"};
-  const struct {
-    std::string name;
-    std::vector<Keys> presses;
-    const Scenario& outcome;
-  } cases[] = {
-      {"Return", {{"Return"}}, retry},
-      {"Tab then space", {{"Tab", "space"}}, abort},
-      {"Alt+A", {{"alt+a"}}, abort},
-      {"Alt+R", {{"alt+r"}}, retry},
-      // Which answer Escape did not give shows in the answer of the key after it.
-      {"Escape, then Alt+R", {{"Escape"}, {"alt+r"}}, retry},
-      {"Escape, then Alt+A", {{"Escape"}, {"alt+a"}}, abort},
-  };
-  for (const auto& c : cases) {
+// Every row of the key table on the box it names. The boxes: an end text that is not there (every
+// answer goes on to the end of the text); a start text that is not there (OK goes on from the
+// start of the text, Abort writes nothing); the output held by another program when the run
+// starts, which lets go while the box is up, as the box asks the user to see to, so that Retry
+// goes on to write the output; no input, which ends the run in the application's error box.
+TEST_F(DesktopRun, BoxKeyTable) {
+  for (const BoxKeyCase& c : BoxKeyCases()) {
     ProgramFolder folder;
-    WriteFileBytes(folder.File("RawData.txt"), "xay");
-    WriteFileBytes(folder.File("ModData.txt"), "held");
-    ChildProcess holder = HoldOpen(folder.File("ModData.txt"));
-    ASSERT_TRUE(WaitUntilOpened(holder.Pid(), folder.File("ModData.txt"), 5s));
-    Scenario s = c.outcome;
-    s.name = c.name;
-    s.boxes = {{DefaultAt::Right, 6, c.presses}};
-    Play(folder, "a=b", s, [&holder] { holder.Kill(); });
+    if (c.box != TestBox::ApplicationBox) WriteFileBytes(folder.File("RawData.txt"), "xay");
+    const bool aborts = c.answer == BoxAnswer::Abort;
+    switch (c.box) {
+      case TestBox::OkBox:
+        Play(folder, "::ENT=Nowhere|a=b",
+             {c.name, {{DefaultAt::Alone, 3, c.presses}}, kNowhereStatus, "xby\r\n"});
+        break;
+      case TestBox::OkAbortBox:
+        Play(folder, "::STT=Nowhere|a=b",
+             {c.name, {{DefaultAt::Left, 3, c.presses}}, kNowhereStatus,
+              aborts ? std::nullopt : std::optional<std::string>("xby\r\n")});
+        break;
+      case TestBox::AbortRetryBox: {
+        WriteFileBytes(folder.File("ModData.txt"), "held");
+        ChildProcess holder = HoldOpen(folder.File("ModData.txt"));
+        ASSERT_TRUE(WaitUntilOpened(holder.Pid(), folder.File("ModData.txt"), 5s));
+        Play(folder, "a=b",
+             {c.name, {{DefaultAt::Right, 6, c.presses}}, aborts ? kInUseStatus : "SUCCESS\r\n",
+              aborts ? "held" : "xby\r\n"},
+             [&holder] { holder.Kill(); });
+        break;
+      }
+      case TestBox::ApplicationBox: {
+        SCOPED_TRACE(c.name);
+        ScreenRun run(x_, folder, "a=b");
+        const WindowId box = run.NextBox("Quillomar");
+        ASSERT_NE(box, 0u) << "the run ended without the application's error box";
+        if (!Press(run, box, c.presses)) break;
+        EXPECT_EQ(run.NextBox(), 0u) << "a box more than expected";
+        EXPECT_EQ(run.Finish(), 0);
+        EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
+                  "ERROR\r\nCannot open file \"" + folder.File("RawData.txt") +
+                      "\". No such file or directory\r\n");
+        break;
+      }
+    }
   }
 }
 
@@ -295,46 +315,6 @@ TEST_F(DesktopRun, RetryWhileTheOutputIsStillHeldEndsInTheStillInUseBox) {
         {{DefaultAt::Right, 6, {{"Return"}}}, {DefaultAt::Alone, 4, {{"Return"}}}},
         kInUseStatus,
         "held"});
-}
-
-// A start text that is not there: OK goes on from the start of the text, Abort writes nothing.
-TEST_F(DesktopRun, OkAbortBoxKeys) {
-  const struct {
-    std::string name;
-    std::vector<Keys> presses;
-    bool aborts;
-  } cases[] = {
-      {"Return", {{"Return"}}, false},
-      {"Escape", {{"Escape"}}, false},
-      {"Tab then space", {{"Tab", "space"}}, true},
-      {"Alt+A", {{"alt+a"}}, true},
-  };
-  for (const auto& c : cases) {
-    ProgramFolder folder;
-    WriteFileBytes(folder.File("RawData.txt"), "xay");
-    Play(folder, "::STT=Nowhere|a=b",
-         {c.name, {{DefaultAt::Left, 3, c.presses}}, kNowhereStatus,
-          c.aborts ? std::nullopt : std::optional<std::string>("xby\r\n")});
-  }
-}
-
-// An end text that is not there: every answer goes on to the end of the text.
-TEST_F(DesktopRun, OkBoxKeys) {
-  const struct {
-    std::string name;
-    std::vector<Keys> presses;
-  } cases[] = {
-      {"Return", {{"Return"}}},
-      {"Escape", {{"Escape"}}},
-      {"Tab then space", {{"Tab", "space"}}},
-      {"Alt+A is no answer, then Return", {{"alt+a"}, {"Return"}}},
-  };
-  for (const auto& c : cases) {
-    ProgramFolder folder;
-    WriteFileBytes(folder.File("RawData.txt"), "xay");
-    Play(folder, "::ENT=Nowhere|a=b",
-         {c.name, {{DefaultAt::Alone, 3, c.presses}}, kNowhereStatus, "xby\r\n"});
-  }
 }
 
 // An unknown code stops the loop guard: OK applies the later pairs, Abort ends the run unwritten.

@@ -6,12 +6,12 @@
 
 using namespace std::chrono_literals;
 
-ScreenRun::ScreenRun(const XvfbServer& server, ProgramFolder& folder,
+ScreenRun::ScreenRun(const XTools& x, ProgramFolder& folder,
                      std::optional<std::string> commandString)
-    : server_(server),
-      program_(folder.Start(std::move(commandString), {{"DISPLAY", server.Display()}})) {}
+    : x_(x), program_(folder.Start(std::move(commandString), {{"DISPLAY", x.Display()}})) {}
 
-WindowId ScreenRun::NextBox() {
+WindowId ScreenRun::NextBox(const std::string& title) {
+  title_ = title;
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   WindowId box = 0;
   while (box == 0) {
@@ -19,13 +19,13 @@ WindowId ScreenRun::NextBox() {
       throw std::runtime_error("the program neither ended nor showed a box");
     // Looked at before the search: a program that ended showed every box it had.
     const bool ended = HasEnded(program_.Pid());
-    for (WindowId id : server_.FindVisible("^Error$"))
+    for (WindowId id : x_.FindVisible("^" + title_ + "$"))
       if (!answered_.count(id)) box = id;
     if (box == 0 && ended) return 0;
     if (box == 0) std::this_thread::sleep_for(10ms);
   }
   answered_.insert(box);
-  while (server_.FocusedWindow() != box) {
+  while (x_.FocusedWindow() != box) {
     if (std::chrono::steady_clock::now() > deadline)
       throw std::runtime_error("the box never got the keyboard focus");
     std::this_thread::sleep_for(5ms);
@@ -38,7 +38,7 @@ bool ScreenRun::StillAsking(WindowId box) {
   // gone by then.
   std::this_thread::sleep_for(300ms);
   if (HasEnded(program_.Pid())) return false;
-  for (WindowId id : server_.FindVisible("^Error$"))
+  for (WindowId id : x_.FindVisible("^" + title_ + "$"))
     if (id == box) return true;
   return false;
 }
@@ -47,7 +47,7 @@ bool ScreenRun::Closed(WindowId box) {
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   while (std::chrono::steady_clock::now() < deadline) {
     if (HasEnded(program_.Pid())) return true;
-    const auto visible = server_.FindVisible("^Error$");
+    const auto visible = x_.FindVisible("^" + title_ + "$");
     if (std::find(visible.begin(), visible.end(), box) == visible.end()) return true;
     std::this_thread::sleep_for(10ms);
   }
@@ -56,11 +56,11 @@ bool ScreenRun::Closed(WindowId box) {
 
 std::optional<int> ScreenRun::Finish() { return program_.Wait(15s); }
 
-int AnswerEveryBoxWithReturn(const XvfbServer& server, ScreenRun& run) {
+int AnswerEveryBoxWithReturn(const XTools& x, ScreenRun& run) {
   int boxes = 0;
   while (run.NextBox() != 0) {
     if (++boxes > 10) throw std::runtime_error("the program keeps asking");
-    server.Keys({"Return"});
+    x.Keys({"Return"});
   }
   return boxes;
 }

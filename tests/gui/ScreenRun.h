@@ -13,12 +13,11 @@
 
 class ScreenRun {
  public:
-  ScreenRun(const XvfbServer& server, ProgramFolder& folder,
-            std::optional<std::string> commandString);
+  ScreenRun(const XTools& x, ProgramFolder& folder, std::optional<std::string> commandString);
 
-  // The next message box once it is on screen and has the keyboard focus (keys typed before
-  // that are lost); 0 when the program ended without showing another one.
-  WindowId NextBox();
+  // The next message box titled title once it is on screen and has the keyboard focus (keys
+  // typed before that are lost); 0 when the program ended without showing another one.
+  WindowId NextBox(const std::string& title = "Error");
   // Whether the box is still up, unanswered, a moment after the keys typed so far.
   bool StillAsking(WindowId box);
   // Whether the box has gone (or the program ended) soon after the keys that answer it.
@@ -27,11 +26,12 @@ class ScreenRun {
   std::optional<int> Finish();
 
  private:
-  const XvfbServer& server_;
+  const XTools& x_;
+  std::string title_ = "Error";  // of the last box asked for
   ChildProcess program_;
   std::set<WindowId> answered_;  // boxes seen before: one may still be closing
 };
 
 // Answers every box with Return, the answer a user takes who just confirms each; the number of
 // boxes answered.
-int AnswerEveryBoxWithReturn(const XvfbServer& server, ScreenRun& run);
+int AnswerEveryBoxWithReturn(const XTools& x, ScreenRun& run);

@@ -44,7 +44,8 @@ std::size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST(UnattendedRun, EndsLikeARunWhoseBoxesWereAnsweredWithReturn) {
-  XvfbServer x;
+  XvfbServer server;
+  XTools x(server.Display());
   const std::string absent = AbsentDisplay();
   const struct {
     std::string name;

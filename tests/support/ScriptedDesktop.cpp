@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDesktop.h"
 
+#include "platform/desktop/BoxRules.h"
+
 using namespace platform;
 
 void ScriptedDesktop::CreateFormWindow(const WindowSpec& Window) {
@@ -13,7 +15,7 @@ void ScriptedDesktop::SetFormAlpha(int Value) {
 }
 
 TModalResult ScriptedDesktop::ShowMessageBox(const MessageBoxSpec& Box) {
-  TModalResult answer = DefaultAnswer(Box.Buttons);
+  TModalResult answer = RulesFor(Box.Buttons).Default;
   if (!Answers.empty()) {
     answer = Answers.front();
     Answers.pop_front();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 struct RecordedBox {
   platform::MessageBoxSpec Box;

@@ -1,7 +1,6 @@
 #include "tests/windows/WineProgram.h"
 
 #include <filesystem>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -32,24 +31,6 @@ std::string ToUtf8(const std::string& text, const std::string& charset) {
     throw std::runtime_error("not " + charset + " text: " + text);
   out.resize(out.size() - room);
   return out;
-}
-
-// Runs a command of the test machine (bounded) and returns what it printed.
-std::string Capture(const std::vector<std::string>& argv,
-                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  TempFolder scratch;
-  ChildProcess::Options options;
-  options.Argv = argv;
-  options.StdoutFile = scratch.File("out");
-  ChildProcess process(options);
-  process.Wait(limit);
-  return ReadFileBytes(scratch.File("out"));
-}
-
-int Field(const std::string& shell, const std::string& name) {
-  const std::size_t at = shell.find(name + "=");
-  if (at == std::string::npos) return -1;
-  return std::stoi(shell.substr(at + name.size() + 1));
 }
 
 }  // namespace
@@ -111,72 +92,42 @@ void WindowsFileHolder::Release() {
 
 namespace {
 
-// The ids of the visible windows whose title matches the pattern.
-std::vector<std::string> VisibleIds(const std::string& pattern) {
-  std::istringstream listed(
-      Capture({"xdotool", "search", "--all", "--onlyvisible", "--name", pattern}));
-  std::vector<std::string> ids;
-  for (std::string id; listed >> id;) ids.push_back(id);
-  return ids;
+// The visible windows whose title is exactly Title, with their places.
+std::vector<ScreenWindow> VisibleWindows(const XTools& x, const std::string& Title) {
+  std::vector<ScreenWindow> windows;
+  for (const WindowId id : x.FindVisible("^" + Title + "$"))
+    if (const std::optional<WindowInfo> info = x.InfoIfThere(id))  // not gone meanwhile
+      windows.push_back({id, info->Geometry});
+  return windows;
+}
+
+bool IsForm(const ScreenWindow& w) {
+  return w.Geometry.Width == kFormWidth && w.Geometry.Height == kFormHeight;
 }
 
 }  // namespace
 
-std::vector<ScreenWindow> VisibleWindows(const std::string& Title) {
-  std::vector<ScreenWindow> windows;
-  for (const std::string& id : VisibleIds("^" + Title + "$")) {
-    const std::string shell = Capture({"xdotool", "getwindowgeometry", "--shell", id});
-    if (Field(shell, "WIDTH") < 0) continue;  // gone meanwhile
-    windows.push_back({id, Field(shell, "X"), Field(shell, "Y"), Field(shell, "WIDTH"),
-                       Field(shell, "HEIGHT")});
-  }
-  return windows;
-}
-
-std::optional<ScreenWindow> WaitForBox(const std::string& Title, std::chrono::milliseconds Limit) {
+std::optional<ScreenWindow> WaitForBox(const XTools& x, const std::string& Title,
+                                       std::chrono::milliseconds Limit) {
   const auto deadline = std::chrono::steady_clock::now() + Limit;
   while (std::chrono::steady_clock::now() < deadline) {
     // Keys typed before the box has the keyboard focus are lost.
-    const std::string focus = Capture({"xdotool", "getwindowfocus"});
-    for (const ScreenWindow& w : VisibleWindows(Title))
-      if ((w.Width != kFormWidth || w.Height != kFormHeight) && focus == w.Id + "\n") return w;
+    const WindowId focus = x.FocusedWindow();
+    for (const ScreenWindow& w : VisibleWindows(x, Title))
+      if (!IsForm(w) && w.Id == focus) return w;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   return std::nullopt;
 }
 
-std::optional<ScreenWindow> FormWindow() {
-  for (const ScreenWindow& w : VisibleWindows("Quillomar"))
-    if (w.Width == kFormWidth && w.Height == kFormHeight) return w;
+std::optional<ScreenWindow> FormWindow(const XTools& x) {
+  for (const ScreenWindow& w : VisibleWindows(x, "Quillomar"))
+    if (IsForm(w)) return w;
   return std::nullopt;
 }
 
-void SendKeys(const std::vector<std::string>& Keys) {
-  // Typed as a user types (the X test extension, to the window with the focus). A key sent to a
-  // window as an event of its own arrives without its release when the window closes on the
-  // press; Wine then takes the key for held down, and the next program's box for pressed.
-  std::vector<std::string> argv = {"xdotool", "key"};
-  argv.insert(argv.end(), Keys.begin(), Keys.end());
-  Capture(argv);
-}
-
-bool StillOnScreen(const ScreenWindow& Window) {
-  for (const std::string& id : VisibleIds(""))
-    if (id == Window.Id) return true;
-  return false;
-}
-
-std::optional<unsigned long> WindowOpacity(const ScreenWindow& Window) {
-  const std::string property =
-      Capture({"xprop", "-id", Window.Id, "_NET_WM_WINDOW_OPACITY"});
-  const std::size_t at = property.find(" = ");
-  if (at == std::string::npos) return std::nullopt;
-  return std::stoul(property.substr(at + 3), nullptr, 0);
-}
-
-std::pair<int, int> ScreenSize() {
-  std::istringstream size(Capture({"xdotool", "getdisplaygeometry"}));
-  int width = 0, height = 0;
-  size >> width >> height;
-  return {width, height};
+std::optional<unsigned long> WindowOpacity(const XTools& x, WindowId Window) {
+  const std::string value = x.Property(Window, "_NET_WM_WINDOW_OPACITY");
+  if (value.empty()) return std::nullopt;
+  return std::stoul(value, nullptr, 0);
 }

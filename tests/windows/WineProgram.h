@@ -1,6 +1,6 @@
 // The Windows program under Wine, met as a user on Windows meets it: the real Quillomar.exe in a
 // fresh program folder, started with a command line, its files read back, its windows looked at
-// on the X server and its boxes answered with keys there.
+// on the X server and its boxes answered with keys there (tests/support/XTools.h).
 //
 // The environment comes from scripts/test-windows.sh: WINEPREFIX (a fresh prefix whose X11
 // driver leaves windows unmanaged, so they close at once) and DISPLAY (an X server of its own).
@@ -14,6 +14,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/XTools.h"
 
 // How Wine runs the program. Wine takes the ANSI code page from the language of its locale
 // (Windows-1252 for C, 1251 for ru_RU, the double-byte 950 for zh_TW); the arguments are written
@@ -64,28 +65,19 @@ class WindowsFileHolder {
 
 // A top-level window on the X server.
 struct ScreenWindow {
-  std::string Id;
-  int X = 0, Y = 0, Width = 0, Height = 0;
+  WindowId Id = 0;
+  Rect Geometry;
 };
 
-// The visible windows whose title is exactly Title.
-std::vector<ScreenWindow> VisibleWindows(const std::string& Title);
 // The first visible window titled Title that is not the form (a box never has the form's size),
 // once it is there and has the keyboard focus; nullopt when none came within the limit.
-std::optional<ScreenWindow> WaitForBox(const std::string& Title,
+std::optional<ScreenWindow> WaitForBox(const XTools& X, const std::string& Title,
                                        std::chrono::milliseconds Limit = std::chrono::seconds(20));
 // The program's form window (title "Quillomar", the form's size), when it is on screen.
-std::optional<ScreenWindow> FormWindow();
-// Types keys, as xdotool names them ("Return", "Tab", "space", "a"), into the window that has
-// the keyboard focus (a box that WaitForBox found).
-void SendKeys(const std::vector<std::string>& Keys);
-// Whether the window is still on screen.
-bool StillOnScreen(const ScreenWindow& Window);
+std::optional<ScreenWindow> FormWindow(const XTools& X);
 // The window's opacity as the X server has it (_NET_WM_WINDOW_OPACITY, 0 to 0xFFFFFFFF);
 // nullopt when the property is not set, which means opaque.
-std::optional<unsigned long> WindowOpacity(const ScreenWindow& Window);
-// The size of the X server's screen.
-std::pair<int, int> ScreenSize();
+std::optional<unsigned long> WindowOpacity(const XTools& X, WindowId Window);
 
 inline constexpr int kFormWidth = 394;
 inline constexpr int kFormHeight = 236;

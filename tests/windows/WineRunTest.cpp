@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/BoxKeys.h"
 #include "tests/support/FixedRunCases.h"
 #include "tests/windows/WineProgram.h"
 
@@ -215,93 +216,78 @@ TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
   // the layered window's alpha (none at all for an opaque window).
   struct Case { std::string commStr; std::optional<unsigned long> opacity; };
   const Case cases[] = {{"::STT=zzz|a=b", 0UL}, {"::VIS=T|::STT=zzz|a=b", std::nullopt}};
-  const auto [screenWidth, screenHeight] = ScreenSize();
+  const XTools x;
+  const auto [screenWidth, screenHeight] = x.ScreenSize();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.commStr);
     WineProgramFolder folder;
     WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
     ChildProcess program = folder.Start({c.commStr});
-    const std::optional<ScreenWindow> box = WaitForBox("Error");
+    const std::optional<ScreenWindow> box = WaitForBox(x, "Error");
     ASSERT_TRUE(box) << folder.Stderr();
-    const std::optional<ScreenWindow> form = FormWindow();
+    const std::optional<ScreenWindow> form = FormWindow(x);
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->X, (screenWidth - kFormWidth) / 2);
-    EXPECT_EQ(form->Y, (screenHeight - kFormHeight) / 2);
-    EXPECT_EQ(WindowOpacity(*form), c.opacity);
-    SendKeys({"Return"});
+    EXPECT_EQ(form->Geometry.Left, (screenWidth - kFormWidth) / 2);
+    EXPECT_EQ(form->Geometry.Top, (screenHeight - kFormHeight) / 2);
+    EXPECT_EQ(WindowOpacity(x, form->Id), c.opacity);
+    x.Keys({"Return"});
     EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
   }
 }
 
-TEST(WineProgram, BoxesAnsweredFromTheKeyboard) {
-  struct Case {
-    std::string name;
-    std::string title;    // "Error", or the program's title for the application's error box
-    std::string commStr;
-    bool holdOutput;      // ModData.txt held by another Windows program until the last keys
-    std::vector<std::vector<std::string>> presses;  // all but the last leave the box up
-    std::string out;      // ModData.txt; "-" none
-    std::string status;   // as ExpectStatus reads it
-  };
+// Every row of the key table on the box it names: an end text that is not there (every answer
+// goes on), a start text that is not there (Abort writes nothing), ModData.txt held by another
+// Windows program until the last keys (Retry then writes it), no input (the application's error
+// box, titled with the program's name, then the report).
+TEST(WineProgram, BoxKeyTable) {
   const std::string held = "held by someone else";
-  const Case cases[] = {
-      {"OK box: Return", "Error", "::ENT=zzz|a=b", false, {{"Return"}}, "xby\r\n",
-       kNotFoundStatus},
-      {"OK box: Tab then space", "Error", "::ENT=zzz|a=b", false, {{"Tab", "space"}}, "xby\r\n",
-       kNotFoundStatus},
-      {"OK box: Escape", "Error", "::ENT=zzz|a=b", false, {{"Escape"}}, "xby\r\n",
-       kNotFoundStatus},
-      {"OK and Abort box: Return chooses OK", "Error", "::STT=zzz|a=b", false, {{"Return"}},
-       "xby\r\n", kNotFoundStatus},
-      {"OK and Abort box: Tab then space chooses Abort", "Error", "::STT=zzz|a=b", false,
-       {{"Tab", "space"}}, "-", kNotFoundStatus},
-      {"OK and Abort box: Escape chooses OK", "Error", "::STT=zzz|a=b", false, {{"Escape"}},
-       "xby\r\n", kNotFoundStatus},
-      {"OK and Abort box: the mnemonic a chooses Abort", "Error", "::STT=zzz|a=b", false,
-       {{"a"}}, "-", kNotFoundStatus},
-      {"Abort and Retry box: Return chooses Retry", "Error", "a=b", true, {{"Return"}},
-       "xby\r\n", "SUCCESS\r\n"},
-      {"Abort and Retry box: Tab then space chooses Abort", "Error", "a=b", true,
-       {{"Tab", "space"}}, held, kInUseStatus},
-      {"Abort and Retry box: Escape does nothing", "Error", "a=b", true,
-       {{"Escape"}, {"Tab", "space"}}, held, kInUseStatus},
-      {"Abort and Retry box: the mnemonic r chooses Retry", "Error", "a=b", true, {{"r"}},
-       "xby\r\n", "SUCCESS\r\n"},
-      // No input: the run stops with the application's error box, titled with the program's
-      // name, then reports.
-      {"application's error box: Return", "Quillomar", "a=b", false, {{"Return"}}, "-",
-       "ERROR\r\nCannot open file \"%RawData.txt\". *"},
-      {"application's error box: Tab then space", "Quillomar", "a=b", false,
-       {{"Tab", "space"}}, "-", "ERROR\r\nCannot open file \"%RawData.txt\". *"},
-  };
-  const auto [screenWidth, screenHeight] = ScreenSize();
-  for (const auto& c : cases) {
+  const XTools x;
+  const auto [screenWidth, screenHeight] = x.ScreenSize();
+  for (const BoxKeyCase& c : BoxKeyCases()) {
     SCOPED_TRACE(c.name);
+    const bool aborts = c.answer == BoxAnswer::Abort;
+    // The command string, the box's title, then ModData.txt and the status as the run leaves them.
+    struct Setup { std::string commStr, title = "Error", out, status; };
+    Setup s;
+    switch (c.box) {
+      case TestBox::OkBox: s = {"::ENT=zzz|a=b", "Error", "xby\r\n", kNotFoundStatus}; break;
+      case TestBox::OkAbortBox:
+        s = {"::STT=zzz|a=b", "Error", aborts ? "-" : "xby\r\n", kNotFoundStatus};
+        break;
+      case TestBox::AbortRetryBox:
+        s = {"a=b", "Error", aborts ? held : "xby\r\n", aborts ? kInUseStatus : "SUCCESS\r\n"};
+        break;
+      case TestBox::ApplicationBox:
+        s = {"a=b", "Quillomar", "-", "ERROR\r\nCannot open file \"%RawData.txt\". *"};
+        break;
+    }
     WineProgramFolder folder;
-    if (c.title == "Error") WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    if (c.box != TestBox::ApplicationBox) WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
     std::optional<WindowsFileHolder> holder;
-    if (c.holdOutput) {
+    if (c.box == TestBox::AbortRetryBox) {
       WriteFileBytes(folder.File("ModData.txt"), held);
       holder.emplace(folder, "ModData.txt");
     }
-    ChildProcess program = folder.Start({c.commStr});
-    const std::optional<ScreenWindow> box = WaitForBox(c.title);
-    ASSERT_TRUE(box) << folder.Stderr();
-    if (c.title == "Error") {  // placed at the form's Left and Top
-      EXPECT_EQ(box->X, (screenWidth - kFormWidth) / 2);
-      EXPECT_EQ(box->Y, (screenHeight - kFormHeight) / 2);
+    ChildProcess program = folder.Start({s.commStr});
+    const std::optional<ScreenWindow> box = WaitForBox(x, s.title);
+    ASSERT_TRUE(box) << folder.Stderr() << "; windows titled " << s.title << ": "
+                     << x.FindVisible("^" + s.title + "$").size() << ", focus on "
+                     << x.FocusedWindow() << ", all visible: " << x.FindVisible("").size();
+    if (s.title == "Error") {  // placed at the form's Left and Top
+      EXPECT_EQ(box->Geometry.Left, (screenWidth - kFormWidth) / 2);
+      EXPECT_EQ(box->Geometry.Top, (screenHeight - kFormHeight) / 2);
     }
     for (std::size_t i = 0; i < c.presses.size(); ++i) {
       if (i + 1 == c.presses.size() && holder) holder->Release();  // free before the answer
-      SendKeys(c.presses[i]);
+      x.Keys(c.presses[i]);
       if (i + 1 < c.presses.size()) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_TRUE(StillOnScreen(*box));
+        EXPECT_TRUE(x.IsVisible(box->Id)) << "answered by the keys before the last";
       }
     }
     EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
-    ExpectOutput(folder, c.out);
-    ExpectStatus(folder, c.status);
+    ExpectOutput(folder, s.out);
+    ExpectStatus(folder, s.status);
   }
 }
 

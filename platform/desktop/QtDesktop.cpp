@@ -1,6 +1,9 @@
-#include "platform/QtDesktop.h"
+// The Qt desktop: the form window, the error boxes drawn from their rules, the timer and the
+// loop, on Qt 6 Widgets.
+#include "platform/desktop/QtDesktop.h"
 
 #include "platform/CodePage.h"
+#include "platform/desktop/BoxRules.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -38,17 +41,15 @@ QString DisplayText(const std::string& Text) {
   return FromBytes(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-// An error box whose buttons, default button and Escape answer are ours, not the style's:
-// QMessageBox picks Abort as the Escape answer of an Abort/Retry box and gives its standard
-// buttons no mnemonics.
+// An error box drawn from its rules, not from the style's: QMessageBox picks Abort as the Escape
+// answer of an Abort/Retry box and gives its standard buttons no mnemonics.
 class ErrorDialog : public QDialog {
  public:
-  ErrorDialog(QWidget* Parent, const QString& Title, const QString& Text, TMsgDlgButtons Buttons,
+  ErrorDialog(QWidget* Parent, const QString& Title, const QString& Text, const BoxRules& Rules,
               bool StayOnTop)
-      : QDialog(Parent), escapeAnswersOk_(Buttons != TMsgDlgButtons::AbortRetry) {
+      : QDialog(Parent), escape_(Rules.Escape), close_(Rules.Close) {
     Qt::WindowFlags flags = Qt::Dialog;
-    // A box without OK has no Cancel-like answer: offer no close button for it.
-    if (!escapeAnswersOk_) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (!Rules.HasCloseButton) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     // The form stays on top of other programs; its box must not fall behind it.
     if (StayOnTop) flags |= Qt::WindowStaysOnTopHint;
     setWindowFlags(flags);
@@ -56,7 +57,7 @@ class ErrorDialog : public QDialog {
 
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+    icon->setPixmap(style()->standardIcon(StandardIcon(Rules.Icon), nullptr, this)
                         .pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -71,19 +72,11 @@ class ErrorDialog : public QDialog {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    // Creation order is the Tab order: OK, Abort or Abort, Retry.
-    switch (Buttons) {
-      case TMsgDlgButtons::OK:
-        AddButton(buttons, QStringLiteral("&OK"), TModalResult::mrOk, true);
-        break;
-      case TMsgDlgButtons::OKAbort:
-        AddButton(buttons, QStringLiteral("&OK"), TModalResult::mrOk, true);
-        AddButton(buttons, QStringLiteral("&Abort"), TModalResult::mrAbort, false);
-        break;
-      case TMsgDlgButtons::AbortRetry:
-        AddButton(buttons, QStringLiteral("&Abort"), TModalResult::mrAbort, false);
-        AddButton(buttons, QStringLiteral("&Retry"), TModalResult::mrRetry, true);
-        break;
+    // Creation order is the Tab order.
+    for (const BoxButton& button : Rules.Row()) {
+      const QString caption =
+          QString::fromLatin1(button.Text.data(), static_cast<qsizetype>(button.Text.size()));
+      AddButton(buttons, caption, button.Answer, button.Answer == Rules.Default);
     }
     buttons->addStretch(1);
 
@@ -98,11 +91,8 @@ class ErrorDialog : public QDialog {
   TModalResult Ask() { return static_cast<TModalResult>(exec()); }
 
  protected:
-  // Escape and the window's close button: OK where the box has it; nothing otherwise, so that
-  // only a deliberate Abort aborts.
-  void reject() override {
-    if (escapeAnswersOk_) done(static_cast<int>(TModalResult::mrOk));
-  }
+  // Escape, which QDialog turns into reject().
+  void reject() override { Answer(escape_); }
 
   void keyPressEvent(QKeyEvent* Event) override {
     const Qt::KeyboardModifiers modifiers = Event->modifiers();
@@ -131,7 +121,7 @@ class ErrorDialog : public QDialog {
       Event->accept();
       return;
     }
-    reject();
+    Answer(close_);
     if (isVisible()) Event->ignore();
   }
 
@@ -147,7 +137,20 @@ class ErrorDialog : public QDialog {
     buttons_.push_back(button);
   }
 
-  bool escapeAnswersOk_;
+  // mrNone leaves the box up.
+  void Answer(TModalResult Result) {
+    if (Result != TModalResult::mrNone) done(static_cast<int>(Result));
+  }
+
+  static QStyle::StandardPixmap StandardIcon(BoxIcon Icon) {
+    switch (Icon) {
+      case BoxIcon::Error: return QStyle::SP_MessageBoxCritical;
+    }
+    return QStyle::SP_MessageBoxCritical;
+  }
+
+  TModalResult escape_;
+  TModalResult close_;
   std::vector<QPushButton*> buttons_;
 };
 
@@ -305,8 +308,9 @@ void QtDesktop::Beep() { QApplication::beep(); }
 TModalResult QtDesktop::ShowMessageBox(const MessageBoxSpec& Box) {
   TModalResult answer;
   {
-    ErrorDialog dialog(form_.get(), QStringLiteral("Error"), DisplayText(Box.Text), Box.Buttons,
-                       form_ && form_->StaysOnTop());
+    const BoxRules rules = RulesFor(Box.Buttons);
+    ErrorDialog dialog(form_.get(), FromBytes(std::string(rules.Caption)), DisplayText(Box.Text),
+                       rules, form_ && form_->StaysOnTop());
     // Moved before exec(): a box that was moved explicitly is not re-centred by Qt.
     dialog.move(Box.X, Box.Y);
     answer = dialog.Ask();
@@ -317,8 +321,9 @@ TModalResult QtDesktop::ShowMessageBox(const MessageBoxSpec& Box) {
 
 void QtDesktop::ShowErrorBox(const std::string& Message, const std::string& Title) {
   {
-    ErrorDialog dialog(form_.get(), FromBytes(Title), DisplayText(Message), TMsgDlgButtons::OK,
-                       form_ && form_->StaysOnTop());
+    // The application's own box: an OK box under the application's title.
+    ErrorDialog dialog(form_.get(), FromBytes(Title), DisplayText(Message),
+                       RulesFor(TMsgDlgButtons::OK), form_ && form_->StaysOnTop());
     // Centred on the screen ourselves: Qt's own placement guesses at a window frame and lands
     // elsewhere without a window manager.
     dialog.adjustSize();

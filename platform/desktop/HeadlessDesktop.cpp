@@ -1,4 +1,7 @@
-#include "platform/HeadlessDesktop.h"
+// The desktop without a display: boxes told on standard error and answered by their rules.
+#include "platform/desktop/HeadlessDesktop.h"
+
+#include "platform/desktop/BoxRules.h"
 
 #include <iostream>
 #include <thread>
@@ -27,7 +30,7 @@ void HeadlessDesktop::CreateFormWindow(const WindowSpec& Window) {
 }
 
 TModalResult HeadlessDesktop::ShowMessageBox(const MessageBoxSpec& Box) {
-  const TModalResult answer = DefaultAnswer(Box.Buttons);
+  const TModalResult answer = RulesFor(Box.Buttons).Default;
   std::cerr << "Error box [" << ButtonsName(Box.Buttons) << "] at " << Box.X << "," << Box.Y
             << ", answered " << ModalResultName(answer) << " (no display):\n"
             << ForTerminal(Box.Text) << "\n";

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "tests/gui/Screenshot.h"
+#include "tests/support/Screenshot.h"
 
 #include <algorithm>
 #include <chrono>

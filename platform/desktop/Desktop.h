@@ -2,6 +2,11 @@
 // boxes, the beep, the start timer and the message loop. No toolkit type appears here.
 // Implementations: Qt Widgets (a real display), Win32 (Windows), headless (no display),
 // scripted (tests).
+//
+// platform/desktop/ holds this interface, the rules of the message boxes that every desktop
+// draws from (BoxRules.h), the headless and the Qt desktop and the choice among them
+// (SystemDesktop.cpp). The Win32 desktop lives with the rest of the Windows side in win32/.
+// Only this folder and win32/ know which toolkit draws a window.
 #pragma once
 
 #include <functional>
@@ -13,9 +18,7 @@ namespace platform {
 enum class TMsgDlgButtons { OK, OKAbort, AbortRetry };
 enum class TModalResult { mrNone, mrOk, mrAbort, mrRetry };
 
-// The answer a box gives when nobody chooses: OK where the box has it, otherwise Retry.
-TModalResult DefaultAnswer(TMsgDlgButtons Buttons);
-std::string ButtonsName(TMsgDlgButtons Buttons);
+// The buttons, keys and answers of each kind of box are in desktop/BoxRules.h.
 std::string ModalResultName(TModalResult Result);
 
 struct WindowSpec {
@@ -36,8 +39,8 @@ struct WindowPosition {
   int Top = 0;
 };
 
-// A modal error message box: caption "Error", the error icon, buttons in the order OK, Abort or
-// Abort, Retry, placed with its top-left corner at (X, Y).
+// A modal error message box with the buttons, caption and icon that RulesFor(Buttons) gives,
+// placed with its top-left corner at (X, Y).
 struct MessageBoxSpec {
   std::string Text;  // lines joined with CR LF, none at the end
   TMsgDlgButtons Buttons = TMsgDlgButtons::OK;
@@ -74,7 +77,8 @@ class Desktop {
 };
 
 // The desktop this process should use: on Windows the Win32 one where a user sees the windows;
-// Qt when a display is there and can be opened (and Qt is built in); headless otherwise. argc and argv must outlive the desktop.
+// Qt when a display is there and can be opened (and Qt is built in); headless otherwise. argc and
+// argv must outlive the desktop.
 std::unique_ptr<Desktop> CreateSystemDesktop(int& argc, char** argv);
 
 }  // namespace platform

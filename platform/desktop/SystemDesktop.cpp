@@ -1,10 +1,11 @@
+// Which desktop a run gets: the system's own where a user can see it, headless otherwise.
 #include <memory>
 
-#include "platform/Desktop.h"
-#include "platform/HeadlessDesktop.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/HeadlessDesktop.h"
 
 #ifdef QUILLOMAR_WITH_QT
-#include "platform/QtDesktop.h"
+#include "platform/desktop/QtDesktop.h"
 #endif
 #ifdef _WIN32
 #include "platform/win32/Win32Desktop.h"

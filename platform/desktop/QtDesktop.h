@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Desktop.h"
+#include "platform/desktop/Desktop.h"
 
 class QApplication;
 class QEventLoop;
