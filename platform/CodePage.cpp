@@ -1,10 +1,6 @@
+// The code page's tables and what follows from them alone, the same on every system; what the
+// system itself tells about characters is in posix/CodePagePosix.cpp and win32/CodePageWin32.cpp.
 #include "platform/CodePage.h"
-
-#ifndef _WIN32
-#include <langinfo.h>
-#include <wchar.h>
-#include <wctype.h>
-#endif
 
 #include <stdexcept>
 
@@ -68,24 +64,10 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   return length;
 }
 
-#ifndef _WIN32
-// Runs a C library call with the page's locale as the thread's locale.
-class LocaleScope {
- public:
-  explicit LocaleScope(locale_t locale) : previous_(uselocale(locale)) {}
-  ~LocaleScope() { uselocale(previous_); }
-  LocaleScope(const LocaleScope&) = delete;
-  LocaleScope& operator=(const LocaleScope&) = delete;
-
- private:
-  locale_t previous_;
-};
-#endif
-
 }  // namespace
 
-CodePage::CodePage(Kind kind, std::string name, SystemLocale locale)
-    : kind_(kind), name_(std::move(name)), locale_(locale) {
+CodePage::CodePage(Kind kind, std::string name, SystemLocalePtr locale)
+    : kind_(kind), name_(std::move(name)), locale_(std::move(locale)) {
   for (int c = 0; c < 256; ++c) {
     upper_[c] = static_cast<std::uint8_t>(c);
     unicode_[c] = static_cast<char32_t>(c);
@@ -93,15 +75,11 @@ CodePage::CodePage(Kind kind, std::string name, SystemLocale locale)
   for (int c = 'a'; c <= 'z'; ++c) upper_[c] = static_cast<std::uint8_t>(c - 0x20);
 }
 
-CodePage::~CodePage() {
-#ifndef _WIN32
-  if (locale_) freelocale(locale_);
-#endif
-}
+CodePage::~CodePage() = default;
 
 const CodePage& CodePage::Windows1252() {
   static const CodePage* page = [] {
-    auto* p = new CodePage(Kind::SingleByte, "Windows-1252", SystemLocale{});
+    auto* p = new CodePage(Kind::SingleByte, "Windows-1252", nullptr);
     for (int c = 0x80; c < 0xA0; ++c) p->unicode_[c] = kWindows1252High[c - 0x80];
     p->upper_[0x9A] = 0x8A;  // s caron
     p->upper_[0x9C] = 0x8C;  // oe ligature
@@ -115,73 +93,19 @@ const CodePage& CodePage::Windows1252() {
   return *page;
 }
 
-std::unique_ptr<CodePage> CodePage::Windows1252Copy(SystemLocale locale) {
+std::unique_ptr<CodePage> CodePage::Windows1252Copy(SystemLocalePtr locale) {
   const CodePage& w = Windows1252();
-  std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, w.name_, locale));
+  std::unique_ptr<CodePage> page(new CodePage(Kind::SingleByte, w.name_, std::move(locale)));
   page->upper_ = w.upper_;
   page->unicode_ = w.unicode_;
   return page;
 }
 
-// The Windows sides of reading the system's code page are in win32/CodePageWin32.cpp.
-#ifndef _WIN32
-std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
-  locale_t locale = newlocale(LC_CTYPE_MASK, LocaleName.c_str(), static_cast<locale_t>(0));
-  if (!locale) throw std::runtime_error("The locale \"" + LocaleName + "\" is not known here");
-  const std::string codeset = nl_langinfo_l(CODESET, locale);
-
-  if (codeset == "ANSI_X3.4-1968") {  // the C and POSIX locales
-    freelocale(locale);
-    return Windows1252Copy(nullptr);
-  }
-  if (codeset == "UTF-8") return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, codeset, locale));
-
-  LocaleScope scope(locale);
-  const bool singleByte = MB_CUR_MAX == 1;
-  std::unique_ptr<CodePage> page(
-      new CodePage(singleByte ? Kind::SingleByte : Kind::DoubleByte, codeset, locale));
-  for (int c = 0; c < 256; ++c) {
-    const char byte = static_cast<char>(c);
-    mbstate_t state{};
-    wchar_t wide = 0;
-    const std::size_t r = mbrtowc(&wide, &byte, 1, &state);
-    if (r == static_cast<std::size_t>(-2)) {
-      page->lead_[c] = true;
-      continue;
-    }
-    if (r == static_cast<std::size_t>(-1)) {
-      page->unicode_[c] = kReplacementChar;
-      continue;
-    }
-    page->unicode_[c] = static_cast<char32_t>(wide);
-    const int upper = wctob(towupper_l(static_cast<wint_t>(wide), locale));
-    if (upper != EOF) page->upper_[c] = static_cast<std::uint8_t>(upper);
-  }
-  return page;
-}
-
-std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {
-  LocaleScope scope(locale_);
-  mbstate_t state{};
-  wchar_t wide = 0;
-  if (mbrtowc(&wide, s.data() + i, 2, &state) != 2) return 0;
-  return static_cast<std::uint32_t>(wide);
-}
-
-std::uint32_t CodePage::UpperOfCharacter(std::uint32_t value) const {
-  return static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(value), locale_));
-}
-#endif
-
 const CodePage& CodePage::System() {
   if (testPage) return *testPage;
   static const CodePage* page = []() -> const CodePage* {
     try {
-#ifdef _WIN32
-      return FromWindowsCodePage(AnsiCodePage()).release();
-#else
       return FromLocale("").release();
-#endif
     } catch (const std::exception&) {
       // A locale the environment names but the system lacks: the C library falls back to C.
       return &Windows1252();

@@ -9,36 +9,31 @@
 //     character.
 #pragma once
 
-#ifndef _WIN32
-#include <locale.h>
-#endif
-
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/CaseFolding.h"
+
 namespace platform {
 
-class CodePage {
+// The engine ignores case through this page (engine::CaseFolding).
+class CodePage final : public engine::CaseFolding {
  public:
   enum class Kind { SingleByte, Utf8, DoubleByte };
 
-  // The code page in force for this process, read from the system on first use.
+  // The code page in force for this process, read from the system on first use (Windows-1252
+  // when the system names one it does not have).
   static const CodePage& System();
   // Windows-1252, also used for the C and POSIX locales.
   static const CodePage& Windows1252();
-#ifdef _WIN32
-  // The system's ANSI code page number.
-  static unsigned AnsiCodePage();
-  // A Windows code page by number. Raises std::runtime_error when the system does not know it.
-  static std::unique_ptr<CodePage> FromWindowsCodePage(unsigned Number);
-#else
-  // The code page of a named locale ("" for the one the environment chooses). Raises
-  // std::runtime_error when the system does not know the locale.
+  // The code page the system knows by LocaleName, "" for the one in force for this process.
+  // Linux: a locale name as LC_ALL takes it ("ru_RU.KOI8-R", "C.UTF-8"). Windows: a code page
+  // number ("1252", "65001"), "" for the system's ANSI code page. Raises std::runtime_error when
+  // the system does not know it.
   static std::unique_ptr<CodePage> FromLocale(const std::string& LocaleName);
-#endif
   // Tests stand another code page in for the system's; nullptr restores it.
   static void SetSystemForTesting(const CodePage* Page);
 
@@ -49,30 +44,33 @@ class CodePage {
   Kind GetKind() const { return kind_; }
   const std::string& Name() const { return name_; }
 
+  bool OneBytePerCharacter() const override { return kind_ == Kind::SingleByte; }
   // The number of bytes of the character that starts at s[i] (at least 1, never past the end).
-  std::size_t CharLength(std::string_view s, std::size_t i) const;
+  std::size_t CharLength(std::string_view s, std::size_t i) const override;
   // The upper-case form of the character at s[i] of CharLength bytes, as a number that compares
   // equal exactly for characters that are the same letter ignoring case. A byte that is no valid
   // character compares only with itself.
-  std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const;
+  std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const override;
   // Single-byte code pages: the upper case of each byte.
   std::uint8_t Upper(std::uint8_t c) const { return upper_[c]; }
-  const std::array<std::uint8_t, 256>& UpperTable() const { return upper_; }
+  const engine::ByteTable& UpperTable() const override { return upper_; }
   std::string UpperCase(std::string_view s) const;
 
   // The text in UTF-8, for showing it in a toolkit's window.
   std::string ToUtf8(std::string_view s) const;
 
  private:
-#ifdef _WIN32
-  using SystemLocale = unsigned;  // the Windows code page number
-#else
-  using SystemLocale = locale_t;
-#endif
+  // What the system knows beyond the tables (a locale on Linux, a code page number on Windows),
+  // defined by each system's side; none for Windows-1252 and the C locale.
+  class SystemLocale;
+  struct SystemLocaleDeleter {
+    void operator()(SystemLocale* locale) const;
+  };
+  using SystemLocalePtr = std::unique_ptr<SystemLocale, SystemLocaleDeleter>;
 
-  CodePage(Kind kind, std::string name, SystemLocale locale);
+  CodePage(Kind kind, std::string name, SystemLocalePtr locale);
   // A page of its own with the Windows-1252 tables, for a system that names that code page.
-  static std::unique_ptr<CodePage> Windows1252Copy(SystemLocale locale);
+  static std::unique_ptr<CodePage> Windows1252Copy(SystemLocalePtr locale);
   std::uint32_t DecodeUtf8(std::string_view s, std::size_t i, std::size_t length) const;
   std::uint32_t CharValue(std::string_view s, std::size_t i, std::size_t length) const;
   // What the system says beyond the tables: the Unicode value of a double-byte character (0 when
@@ -82,8 +80,8 @@ class CodePage {
 
   Kind kind_;
   std::string name_;
-  SystemLocale locale_{};                  // for characters beyond the tables
-  std::array<std::uint8_t, 256> upper_{};  // single-byte upper case
+  SystemLocalePtr locale_;                 // for characters beyond the tables
+  engine::ByteTable upper_{};              // single-byte upper case
   std::array<bool, 256> lead_{};           // double-byte lead bytes
   std::array<char32_t, 256> unicode_{};    // single-byte: the Unicode character of each byte
 };

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
-#include "platform/LargeText.h"
+#include "engine/LargeBuffer.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -144,7 +144,7 @@ std::string ReadWholeFile(const std::string& path) {
   std::size_t size = 0;
   // Room for the line ends that loading may add, so that they fit without a second buffer.
   const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16;
-  ReserveLargeText(data, expected + expected / 16 + 64);
+  engine::ReserveLargeText(data, expected + expected / 16 + 64);
   data.resize(expected);
   for (;;) {
     char* into = data.data() + size;

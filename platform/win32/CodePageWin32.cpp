@@ -6,6 +6,15 @@
 #include "platform/win32/Win32.h"
 
 namespace platform {
+
+class CodePage::SystemLocale {
+ public:
+  explicit SystemLocale(unsigned number) : number(number) {}
+  const unsigned number;  // the Windows code page number
+};
+
+void CodePage::SystemLocaleDeleter::operator()(SystemLocale* locale) const { delete locale; }
+
 namespace {
 
 constexpr char32_t kReplacementChar = 0xFFFD;
@@ -34,36 +43,50 @@ unsigned char UpperByte(unsigned Number, unsigned char Byte, char32_t Character)
   return static_cast<unsigned char>(out[0]);
 }
 
+// A code page number as the text names it; 0 when it names none.
+unsigned CodePageNumber(const std::string& Name) {
+  if (Name.empty()) return ::GetACP();
+  unsigned number = 0;
+  for (const char c : Name) {
+    if (c < '0' || c > '9' || number > 65535) return 0;
+    number = number * 10 + static_cast<unsigned>(c - '0');
+  }
+  return number;
+}
+
 }  // namespace
 
-unsigned CodePage::AnsiCodePage() { return ::GetACP(); }
-
-std::unique_ptr<CodePage> CodePage::FromWindowsCodePage(unsigned Number) {
-  if (Number == 1252) return Windows1252Copy(Number);
-  if (Number == CP_UTF8)
-    return std::unique_ptr<CodePage>(new CodePage(Kind::Utf8, "UTF-8", Number));
+std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
+  const unsigned number = CodePageNumber(LocaleName);
+  if (number == 1252) return Windows1252Copy(SystemLocalePtr(new SystemLocale(number)));
+  if (number == CP_UTF8)
+    return std::unique_ptr<CodePage>(
+        new CodePage(Kind::Utf8, "UTF-8", SystemLocalePtr(new SystemLocale(number))));
 
   CPINFOEXA info{};
-  if (!::GetCPInfoExA(Number, 0, &info))
-    throw std::runtime_error("The code page " + std::to_string(Number) + " is not known here");
+  if (number == 0 || !::GetCPInfoExA(number, 0, &info))
+    throw std::runtime_error("The code page " +
+                             (number ? std::to_string(number) : "\"" + LocaleName + "\"") +
+                             " is not known here");
   const bool singleByte = info.MaxCharSize == 1;
   std::unique_ptr<CodePage> page(new CodePage(singleByte ? Kind::SingleByte : Kind::DoubleByte,
-                                              "CP" + std::to_string(Number), Number));
+                                              "CP" + std::to_string(number),
+                                              SystemLocalePtr(new SystemLocale(number))));
   for (int c = 0x80; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (!singleByte && ::IsDBCSLeadByteEx(Number, byte)) {
+    if (!singleByte && ::IsDBCSLeadByteEx(number, byte)) {
       page->lead_[c] = true;
       continue;
     }
-    page->unicode_[c] = ByteToUnicode(Number, byte);
-    page->upper_[c] = UpperByte(Number, byte, page->unicode_[c]);
+    page->unicode_[c] = ByteToUnicode(number, byte);
+    page->upper_[c] = UpperByte(number, byte, page->unicode_[c]);
   }
   return page;
 }
 
 std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {
   wchar_t wide[2] = {};
-  const int n = ::MultiByteToWideChar(locale_, MB_ERR_INVALID_CHARS, s.data() + i, 2, wide, 2);
+  const int n = ::MultiByteToWideChar(locale_->number, MB_ERR_INVALID_CHARS, s.data() + i, 2, wide, 2);
   if (n == 1) return wide[0];
   if (n == 2 && IS_HIGH_SURROGATE(wide[0]) && IS_LOW_SURROGATE(wide[1]))
     return 0x10000 + ((static_cast<std::uint32_t>(wide[0]) - 0xD800) << 10) +

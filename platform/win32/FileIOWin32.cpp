@@ -6,7 +6,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
-#include "platform/LargeText.h"
+#include "engine/LargeBuffer.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -115,7 +115,7 @@ std::string ReadWholeFile(const std::string& path) {
   std::size_t size = 0;
   const std::size_t expected =
       fileSize.QuadPart > 0 ? static_cast<std::size_t>(fileSize.QuadPart) : 1 << 16;
-  ReserveLargeText(data, expected + expected / 16 + 64);
+  engine::ReserveLargeText(data, expected + expected / 16 + 64);
   data.resize(expected);
   for (;;) {
     char* into = data.data() + size;

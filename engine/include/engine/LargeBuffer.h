@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace engine {
 
-void ReserveLargeText(std::string& Text, std::size_t Capacity);
+void ReserveLargeText(std::string& text, std::size_t capacity);
 
-}  // namespace platform
+}  // namespace engine

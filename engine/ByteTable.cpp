@@ -1,0 +1,39 @@
+// Tables from byte to byte, and applying one to a whole text.
+#include "engine/ByteTable.h"
+
+#include "Kernels.h"
+
+namespace engine {
+
+ByteTable IdentityTable() {
+  ByteTable table;
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<std::uint8_t>(b);
+  return table;
+}
+
+const ByteTable& AsciiLowerTable() {
+  static const ByteTable table = [] {
+    ByteTable t = IdentityTable();
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c + 32);
+    return t;
+  }();
+  return table;
+}
+
+void ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
+  unsigned char from[256], to[256];
+  int changing = 0;
+  for (int b = 0; b < 256; ++b)
+    if (table[b] != b) {
+      from[changing] = static_cast<unsigned char>(b);
+      to[changing++] = table[b];
+    }
+  if (changing == 0) return;
+  auto* bytes = reinterpret_cast<unsigned char*>(text);
+  std::size_t k = 0;
+  // Comparing each changing byte with whole blocks beats a table lookup per byte while few change.
+  if (changing <= 24) k = detail::ActiveKernels().mapBytes(bytes, size, from, to, changing);
+  for (; k < size; ++k) bytes[k] = table[bytes[k]];
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Finding a pattern in a text: FindBytes over the C library, Matcher over the block scan of
+// the instruction set in force.
+#include "engine/Search.h"
+
+#include <cstring>
+
+#include "Kernels.h"
+
+namespace engine {
+
+std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from) {
+  if (needle.empty() || from >= hay.size() || needle.size() > hay.size() - from)
+    return std::string_view::npos;
+  if (needle.size() == 1) {
+    const void* hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
+               : std::string_view::npos;
+  }
+#if defined(__GLIBC__)
+  const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
+  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
+             : std::string_view::npos;
+#else
+  return hay.find(needle, from);
+#endif
+}
+
+namespace {
+
+// The bytes whose fold is target (at most two wanted); false when there are more.
+bool FittingBytes(const ByteTable* fold, unsigned char target, unsigned char (&bytes)[2]) {
+  if (!fold) {
+    bytes[0] = bytes[1] = target;
+    return true;
+  }
+  int count = 0;
+  for (int b = 0; b < 256; ++b)
+    if ((*fold)[b] == target) {
+      if (count == 2) return false;
+      bytes[count++] = static_cast<unsigned char>(b);
+    }
+  if (count == 1) bytes[1] = bytes[0];
+  return count > 0;
+}
+
+}  // namespace
+
+Matcher::Matcher(std::string_view text, std::string_view pattern, const ByteTable* fold)
+    : text_(text.data()), size_(text.size()), pattern_(pattern), fold_(fold) {
+  if (pattern_.empty()) return;
+  if (fold_)
+    for (char& c : pattern_) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
+  if (FittingBytes(fold_, static_cast<unsigned char>(pattern_.front()), first_) &&
+      FittingBytes(fold_, static_cast<unsigned char>(pattern_.back()), last_))
+    blocks_ = &detail::ActiveKernels();
+}
+
+bool Matcher::RestMatchesAt(std::size_t at) const {
+  if (!fold_) return std::memcmp(text_ + at, pattern_.data(), pattern_.size()) == 0;
+  for (std::size_t k = 0; k < pattern_.size(); ++k)
+    if ((*fold_)[static_cast<unsigned char>(text_[at + k])] != static_cast<unsigned char>(pattern_[k]))
+      return false;
+  return true;
+}
+
+std::size_t Matcher::NextOneByOne(std::size_t from) const {
+  for (std::size_t at = from; at + pattern_.size() <= size_; ++at)
+    if (RestMatchesAt(at)) return at;
+  return std::string_view::npos;
+}
+
+std::size_t Matcher::NextByBlocks(std::size_t from) {
+  const std::size_t length = pattern_.size();
+  std::size_t at = from;
+  for (;;) {
+    const detail::FittingBlock block =
+        blocks_->findFittingBlock(text_, size_, at, length, first_, last_);
+    at = block.at;
+    if (block.mask == 0) break;
+    for (std::uint32_t mask = block.mask; mask; mask &= mask - 1) {
+      const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (length <= 2 || RestMatchesAt(candidate)) return candidate;
+      wastedBytes_ += length;
+    }
+    at += block.width;
+    if (!fold_ && wastedBytes_ > 8 * at + 65536) {
+      useMemmem_ = true;
+      return FindBytes(std::string_view(text_, size_), pattern_, at);
+    }
+  }
+  return NextOneByOne(at);
+}
+
+std::size_t Matcher::Next(std::size_t from) {
+  if (pattern_.empty() || from >= size_ || pattern_.size() > size_ - from)
+    return std::string_view::npos;
+  if (!fold_ && (pattern_.size() == 1 || useMemmem_ || !blocks_))
+    return FindBytes(std::string_view(text_, size_), pattern_, from);
+  if (blocks_) return NextByBlocks(from);
+  return NextOneByOne(from);
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// Tables from byte to byte: the case folds the search compares through, and the composed runs of
+// one-byte replacements that the replacement sequence applies in one pass over the text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace engine {
+
+// The byte that each byte becomes.
+using ByteTable = std::array<std::uint8_t, 256>;
+
+// Every byte left as it is.
+ByteTable IdentityTable();
+
+// The ASCII lower case of each byte (A to Z become a to z).
+const ByteTable& AsciiLowerTable();
+
+// Replaces every byte b of text[0, size) by table[b].
+void ApplyByteTable(char* text, std::size_t size, const ByteTable& table);
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+// The engine's fast paths against plain reference implementations that follow the rules word for
+// word, on many generated texts, once for each block type this processor runs (plain, SSE2,
+// AVX2): the block search at every alignment, same-length, growing and shrinking replacements,
+// ignoring case through a folding table, composed byte tables, NUL stops, matches at the very
+// start and end of the text, patterns longer than a block, and the line-break rule.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/LineBreaks.h"
+#include "engine/Replace.h"
+#include "engine/Search.h"
+#include "engine/Simd.h"
+
+using namespace engine;
+
+namespace {
+
+// One byte a character; the ASCII letters and the Latin-1 letters from 0xE0 have upper cases.
+class Latin1Folding final : public CaseFolding {
+ public:
+  Latin1Folding() : upper_(IdentityTable()) {
+    for (int c = 'a'; c <= 'z'; ++c) upper_[c] = static_cast<std::uint8_t>(c - 0x20);
+    for (int c = 0xE0; c <= 0xFE; ++c)
+      if (c != 0xF7) upper_[c] = static_cast<std::uint8_t>(c - 0x20);
+  }
+  bool OneBytePerCharacter() const override { return true; }
+  const ByteTable& UpperTable() const override { return upper_; }
+  std::size_t CharLength(std::string_view, std::size_t) const override { return 1; }
+  std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t) const override {
+    return upper_[static_cast<unsigned char>(s[i])];
+  }
+
+ private:
+  ByteTable upper_;
+};
+
+const Latin1Folding latin1;
+
+// Every occurrence left to right, none overlapping, no rescanning, nothing after the first NUL;
+// ignoring case compares the upper case of each byte.
+std::string ReferenceReplace(const std::string& s, const std::string& from, const std::string& to,
+                             bool ignoreCase) {
+  auto same = [&](char a, char b) {
+    const ByteTable& upper = latin1.UpperTable();
+    return ignoreCase ? upper[static_cast<std::uint8_t>(a)] == upper[static_cast<std::uint8_t>(b)]
+                      : a == b;
+  };
+  const std::size_t end = std::min(s.find('\0'), s.size());
+  std::string out;
+  std::size_t i = 0;
+  while (i < end) {
+    bool match = !from.empty() && i + from.size() <= end;
+    for (std::size_t k = 0; match && k < from.size(); ++k) match = same(s[i + k], from[k]);
+    if (match) {
+      out += to;
+      i += from.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  return out + s.substr(i);
+}
+
+std::size_t ReferenceFind(std::string_view text, std::string_view pattern, std::size_t from,
+                          const ByteTable* fold) {
+  auto folded = [&](char c) { return fold ? (*fold)[static_cast<unsigned char>(c)] : c; };
+  for (std::size_t at = from; !pattern.empty() && at + pattern.size() <= text.size(); ++at)
+    if (std::equal(pattern.begin(), pattern.end(), text.begin() + at,
+                   [&](char p, char t) { return folded(p) == folded(t); }))
+      return at;
+  return std::string_view::npos;
+}
+
+std::string ReferenceNormalise(const std::string& in) {
+  const std::string s = in.substr(0, in.find('\0'));
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    if (s[i] == '\r' || s[i] == '\n') out += "\r\n";
+    else out += s[i];
+  }
+  if (!s.empty() && s.back() != '\r' && s.back() != '\n') out += "\r\n";
+  return out;
+}
+
+std::string RandomText(std::mt19937& rng, const std::string& alphabet, std::size_t maxLength) {
+  std::string s(std::uniform_int_distribution<std::size_t>(0, maxLength)(rng), ' ');
+  for (char& c : s) c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(rng)];
+  return s;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to,
+                     bool ignoreCase) {
+  ReplaceAll(text, from, to, ignoreCase ? &latin1 : nullptr);
+  return text;
+}
+
+// Runs each test once for each block type.
+class FastPaths : public testing::TestWithParam<VectorLevel> {
+ protected:
+  void SetUp() override { UseVectorLevelForTesting(GetParam()); }
+  void TearDown() override { UseVectorLevelForTesting(AvailableVectorLevels().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachBlockType, FastPaths, testing::ValuesIn(AvailableVectorLevels()),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+}  // namespace
+
+TEST(VectorLevels, TheBestTheProcessorRunsIsInForce) {
+  const std::vector<VectorLevel> levels = AvailableVectorLevels();
+  EXPECT_EQ(ActiveVectorLevel(), levels.back());
+#if defined(__x86_64__)
+  // A build that lost its SSE2 or AVX2 kernels would still pass every other test, slowly.
+  EXPECT_NE(std::find(levels.begin(), levels.end(), VectorLevel::Sse2), levels.end());
+  if (__builtin_cpu_supports("avx2")) {
+    EXPECT_EQ(levels.back(), VectorLevel::Avx2);
+  }
+#endif
+}
+
+TEST_P(FastPaths, SearchFindsWhatTheReferenceFindsFromEveryPosition) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 600; ++round) {
+    const std::string text = RandomText(rng, "aabAB\xE9\xC9.", 150);
+    const std::string pattern = RandomText(rng, "aabAB\xE9\xC9.", 1 + round % 40) + "a";
+    const ByteTable* fold = round % 2 ? &latin1.UpperTable() : nullptr;
+    for (std::size_t from = 0; from <= text.size(); ++from) {
+      const std::size_t expected = ReferenceFind(text, pattern, from, fold);
+      ASSERT_EQ(Matcher(text, pattern, fold).Next(from), expected)
+          << testing::PrintToString(text) << " / " << testing::PrintToString(pattern) << " @" << from;
+      if (!fold) {
+        ASSERT_EQ(FindBytes(text, pattern, from), expected);
+      }
+    }
+  }
+}
+
+TEST_P(FastPaths, ReplacementAgreesWithTheReference) {
+  std::mt19937 rng(12345);
+  // Few letters so that matches are frequent and overlap; both cases of a Latin-1 letter; NUL
+  // now and then.
+  const std::string alphabet = std::string("aaabAB\xE9\xC9.") + std::string(1, '\0');
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = RandomText(rng, round % 7 ? alphabet.substr(0, 9) : alphabet, 120);
+    const std::string from = RandomText(rng, alphabet.substr(0, 9), 1 + round % 40) + "a";
+    const std::string to = RandomText(rng, "xyzab", 6);
+    const bool ignoreCase = round % 2 == 1;
+    ASSERT_EQ(Replaced(text, from, to, ignoreCase), ReferenceReplace(text, from, to, ignoreCase))
+        << testing::PrintToString(text) << " / " << testing::PrintToString(from) << " / " << to
+        << (ignoreCase ? " ignoring case" : "");
+  }
+}
+
+TEST_P(FastPaths, LongTextsAcrossSearchBlocks) {
+  // Patterns of every length up to past two blocks, at the very start, in the middle and at the
+  // very end of texts long enough for the block search; same-length, growing and shrinking.
+  for (std::size_t length = 1; length <= 70; length += 3) {
+    const std::string pattern = std::string(length - 1, 'q') + "Z";
+    const std::string text = pattern + std::string(200, 'q') + pattern + "q" + pattern;
+    for (const std::string& to : {std::string(length, '#'), std::string("#"),
+                                  std::string(length + 5, '#')}) {
+      for (bool ignoreCase : {false, true}) {
+        EXPECT_EQ(Replaced(text, pattern, to, ignoreCase),
+                  ReferenceReplace(text, pattern, to, ignoreCase))
+            << "length " << length << " replacement " << to.size();
+      }
+    }
+  }
+}
+
+TEST_P(FastPaths, ASequenceEqualsItsReplacementsOneByOne) {
+  std::mt19937 rng(777);
+  const std::string alphabet = "abcAB\xE9\xC9 ";
+  for (int round = 0; round < 1500; ++round) {
+    std::string text = RandomText(rng, alphabet, 300);
+    if (round % 5 == 0) text.insert(text.size() / 2, 1, '\0');
+    std::vector<std::string> froms, tos;
+    // Up to twenty replacements: long sequences also count the text's bytes and skip patterns
+    // it no longer holds; runs of one-byte pairs become one byte table.
+    for (int k = 0; k < 1 + round % 20; ++k) {
+      froms.push_back(RandomText(rng, alphabet, round % 3 ? 1 : 3) + (round % 4 ? "" : "b"));
+      tos.push_back(RandomText(rng, round % 11 ? "xyzabc" : std::string("x\0", 2), 2));
+    }
+    std::vector<Replacement> sequence;
+    for (std::size_t k = 0; k < froms.size(); ++k)
+      if (!froms[k].empty()) sequence.push_back({froms[k], tos[k]});
+    for (bool ignoreCase : {false, true}) {
+      std::string expected = text;
+      for (const auto& r : sequence)
+        expected = ReferenceReplace(expected, std::string(r.from), std::string(r.to), ignoreCase);
+      std::string actual = text;
+      ReplaceSequence(actual, sequence, ignoreCase ? &latin1 : nullptr);
+      ASSERT_EQ(actual, expected) << testing::PrintToString(text) << " round " << round;
+    }
+  }
+}
+
+TEST_P(FastPaths, LineBreaksAgreeWithTheReference) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = RandomText(rng, round % 3 ? "ab\r\n" : "a\r\n\r\n\r", 200);
+    if (round % 13 == 0) text += std::string(1, '\0') + "tail\n";
+    ASSERT_EQ(NormaliseLineBreaks(text), ReferenceNormalise(text)) << testing::PrintToString(text);
+  }
+}
+
+TEST_P(FastPaths, AMillionMatchesOfOneCharacterStayLinear) {
+  // Each kind of replacement of a one-character pair over a million matches: a quadratic path
+  // would take minutes here, a linear one milliseconds. (No time is asserted; a hang fails the
+  // test by its timeout.)
+  const std::string text(1'000'000, 'a');
+  EXPECT_EQ(Replaced(text, "a", "b", false), std::string(1'000'000, 'b'));
+  EXPECT_EQ(Replaced(text, "a", "", false), "");
+  std::string expectedGrowing;
+  for (int i = 0; i < 1'000'000; ++i) expectedGrowing += "bc";
+  // past the positions kept from the first search, too
+  EXPECT_EQ(Replaced(text, "a", "bc", true), expectedGrowing);
+  EXPECT_EQ(NormaliseLineBreaks(std::string(1'000'000, '\n')).size(), 2'000'000u);
+}
+
+namespace {
+
+// A double-byte code page in miniature: a byte from 0x80 on leads a character of two bytes;
+// the lead 0x81 with a letter is a wide letter, whose upper case is the wide upper-case letter.
+class WideFolding final : public CaseFolding {
+ public:
+  bool OneBytePerCharacter() const override { return false; }
+  const ByteTable& UpperTable() const override { return latin1.UpperTable(); }
+  std::size_t CharLength(std::string_view s, std::size_t i) const override {
+    return static_cast<unsigned char>(s[i]) >= 0x80 && i + 1 < s.size() ? 2 : 1;
+  }
+  std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const override {
+    const ByteTable& upper = latin1.UpperTable();
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if (length == 1) return byte(0) < 0x80 ? upper[byte(0)] : byte(0);
+    return byte(0) << 8 | (byte(0) == 0x81 ? upper[byte(1)] : byte(1));
+  }
+};
+
+}  // namespace
+
+TEST(IgnoringCaseByCharacter, MatchesWholeCharactersOnly) {
+  const WideFolding wide;
+  struct Case { std::string text, from, expected; };
+  const Case cases[] = {
+      {"\x81q\x81Q", "\x81Q", "xx"},         // a wide letter in both cases
+      {"a\x81q", "q", "a\x81q"},             // a trail byte is no character of its own
+      {"\x82q", "\x82Q", "\x82q"},           // only wide letters have cases
+      {"aA\x81q", "a\x81Q", "ax"},           // ASCII and wide letters in one pattern
+      {"\x81qq\x81", "q\x81", "\x81qx"},     // a lead byte at the very end stands alone
+      {std::string("q\0q", 3), "Q", std::string("x\0q", 3)},  // nothing after a NUL
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.from, "x", &wide);
+    EXPECT_EQ(text, c.expected) << testing::PrintToString(c.text) << " / " << testing::PrintToString(c.from);
+  }
+}
