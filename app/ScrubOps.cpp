@@ -97,9 +97,9 @@ void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
 
 bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   if (!FileExists(FileName)) return false;
-  ExclusiveHandle handle = CreateFileExclusive(FileName);
+  FileHandle handle = CreateFileExclusive(FileName);
   if (!handle.IsValid()) return true;
-  handle.CloseHandle();
+  handle.Close();
   return false;
 }
 

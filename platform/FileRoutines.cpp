@@ -1,18 +1,6 @@
+// The file and path routines both systems share; each system's own side is in posix/ and win32/.
 #include "platform/FileRoutines.h"
 
-#include "platform/Exceptions.h"
-
-#ifdef _WIN32
-#include "platform/win32/Win32.h"
-#else
-#include <sys/stat.h>
-
-#include "platform/posix/SystemCalls.h"
-#endif
-
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <optional>
 
 namespace platform {
@@ -32,12 +20,6 @@ std::optional<std::string>& ModuleFileNameOverride() {
 
 void SetCommandLineArguments(std::vector<std::string> Args) { Arguments() = std::move(Args); }
 
-#ifndef _WIN32
-std::vector<std::string> SystemCommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
-}
-#endif
-
 std::string ParamStr(int Index) {
   if (Index == 0) return GetModuleFileName();
   const auto& args = Arguments();
@@ -49,32 +31,13 @@ void SetModuleFileNameForTesting(const std::string& Path) { ModuleFileNameOverri
 
 std::string GetModuleFileName() {
   if (ModuleFileNameOverride()) return *ModuleFileNameOverride();
-#ifdef _WIN32
-  return win32::ModuleFileName();
-#else
-  // The kernel's own record of the running executable: independent of the current folder and
-  // of how the program was called.
-  std::string path;
-  if (posix::ReadLink("/proc/self/exe", path) != 0 || path.empty())
-    return Arguments().empty() ? std::string() : Arguments().front();
+  std::string path = SystemModuleFileName();
+  if (path.empty() && !Arguments().empty()) path = Arguments().front();
   return path;
-#endif
 }
-
-// The Windows sides of the file routines below are in win32/FileRoutinesWin32.cpp.
-#ifndef _WIN32
-bool FileExists(const std::string& FileName) {
-  struct stat st {};
-  return !FileName.empty() && posix::Stat(FileName, &st) == 0 && S_ISREG(st.st_mode);
-}
-#endif
 
 std::string ExtractFilePath(const std::string& FileName) {
-#ifdef _WIN32
-  const std::size_t last = FileName.find_last_of("\\:");
-#else
-  const std::size_t last = FileName.find_last_of(PathDelim);
-#endif
+  const std::size_t last = FileName.find_last_of(PathSeparators);
   return last == std::string::npos ? std::string() : FileName.substr(0, last + 1);
 }
 

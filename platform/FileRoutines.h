@@ -7,11 +7,14 @@
 
 namespace platform {
 
-// The path separator of this system.
+// The path separator of this system, and the characters after which a file name begins (on
+// Windows also a drive's colon).
 #ifdef _WIN32
 inline constexpr char PathDelim = '\\';
+inline constexpr const char* PathSeparators = "\\:";
 #else
 inline constexpr char PathDelim = '/';
+inline constexpr const char* PathSeparators = "/";
 #endif
 
 // Records the process's arguments once at start-up (argv as the system split them).
@@ -29,8 +32,12 @@ std::string ParamStr(int Index);
 // Tests can stand a program file somewhere else (its folder is where the run files live).
 void SetModuleFileNameForTesting(const std::string& Path);
 
-// The full path of the running executable.
+// The full path of the running executable: as a test stood it in, or as the system records it,
+// or argument 0 when the system says nothing.
 std::string GetModuleFileName();
+
+// The system's own record of the running executable's full path; empty when it has none.
+std::string SystemModuleFileName();
 
 // True when a regular file of that path exists: a folder, a named pipe or a device does not count.
 bool FileExists(const std::string& FileName);

@@ -10,13 +10,14 @@
 
 #include "platform/Exceptions.h"
 #include "engine/LargeBuffer.h"
-#include "platform/posix/FileDescriptor.h"
+#include "platform/FileHandle.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace platform {
 namespace {
 
-using posix::FileDescriptor;
+// The descriptor of an open file, for the system calls.
+int Fd(const FileHandle& file) { return static_cast<int>(file.get()); }
 
 // Symbolic links are followed at most this often, as the kernel does.
 constexpr int kMaxLinks = 40;
@@ -78,19 +79,19 @@ bool RegularOrAbsent(const char* action, const std::string& shownPath, const std
 
 // Opens without waiting (a named pipe that took the place of the file since it was looked at
 // must not block) and checks again on the open file that it is a regular one.
-FileDescriptor OpenRegular(const char* action, const std::string& shownPath,
+FileHandle OpenRegular(const char* action, const std::string& shownPath,
                            const std::string& path, int flags, mode_t mode, struct stat& st) {
-  FileDescriptor fd(posix::Open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
+  FileHandle fd(posix::Open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode));
   if (!fd.IsValid()) ThrowError(action, shownPath, errno);
-  if (posix::FStat(fd.get(), &st) != 0) ThrowError(action, shownPath, errno);
+  if (posix::FStat(Fd(fd), &st) != 0) ThrowError(action, shownPath, errno);
   if (!S_ISREG(st.st_mode)) ThrowNotRegular(action, shownPath, st.st_mode);
   return fd;
 }
 
-void WriteAll(const FileDescriptor& fd, std::string_view data, const std::string& shownPath) {
+void WriteAll(const FileHandle& fd, std::string_view data, const std::string& shownPath) {
   std::size_t written = 0;
   while (written < data.size()) {
-    const ssize_t n = posix::Write(fd.get(), data.data() + written, data.size() - written);
+    const ssize_t n = posix::Write(Fd(fd), data.data() + written, data.size() - written);
     if (n < 0) ThrowError("write", shownPath, errno);
     if (n == 0) ThrowError("write", shownPath, EIO);  // no progress: never loop on it
     written += static_cast<std::size_t>(n);
@@ -138,7 +139,7 @@ std::string ReadWholeFile(const std::string& path) {
   struct stat st {};
   // A missing file is told by the open below, in its own words.
   if (posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular("read", path, st.st_mode);
-  FileDescriptor fd = OpenRegular("open", path, path, O_RDONLY, 0, st);
+  FileHandle fd = OpenRegular("open", path, path, O_RDONLY, 0, st);
   // Read straight into the result: one copy of the text in memory, not two.
   std::string data;
   std::size_t size = 0;
@@ -154,7 +155,7 @@ std::string ReadWholeFile(const std::string& path) {
       into = probe;
       room = sizeof probe;
     }
-    const ssize_t n = posix::Read(fd.get(), into, room);
+    const ssize_t n = posix::Read(Fd(fd), into, room);
     if (n < 0) ThrowError("read", path, errno);
     if (n == 0) break;
     if (into == probe) {
@@ -178,11 +179,11 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
   TemporaryFile temporary(TemporaryNameBeside(target));
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
-  FileDescriptor fd(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+  FileHandle fd(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
   if (!fd.IsValid() && errno == EEXIST) {
     // Left by an earlier process that had the same id and was killed.
     posix::Unlink(temporary.Path());
-    fd = FileDescriptor(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+    fd = FileHandle(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
   }
   if (!fd.IsValid()) {
     const int error = errno;
@@ -195,8 +196,8 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
     // The file keeps its owner (only root may give it away) and its permission bits, which the
     // creation mask may have cut.
     if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-      posix::FChown(fd.get(), old.st_uid, old.st_gid);
-    if (posix::FChmod(fd.get(), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
+      posix::FChown(Fd(fd), old.st_uid, old.st_gid);
+    if (posix::FChmod(Fd(fd), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
   }
   if (const int error = fd.Close()) ThrowError("write", path, error);
   if (posix::Rename(temporary.Path(), target) != 0) ThrowError("replace", path, errno);
@@ -207,9 +208,9 @@ void WriteFileInPlace(const std::string& path, std::string_view data) {
   const std::string target = ResolveLinks("write", path);
   struct stat st {};
   RegularOrAbsent("write", path, target, st);
-  FileDescriptor fd = OpenRegular("write", path, target, O_WRONLY | O_CREAT, 0666, st);
+  FileHandle fd = OpenRegular("write", path, target, O_WRONLY | O_CREAT, 0666, st);
   WriteAll(fd, data, path);
-  if (posix::FTruncate(fd.get(), static_cast<off_t>(data.size())) != 0)
+  if (posix::FTruncate(Fd(fd), static_cast<off_t>(data.size())) != 0)
     ThrowError("write", path, errno);
   if (const int error = fd.Close()) ThrowError("write", path, error);
 }

@@ -65,21 +65,16 @@ bool LockedByAnotherProcess(int fd) {
 
 }  // namespace
 
-void ExclusiveHandle::CloseHandle() {
-  if (fd_ >= 0) posix::Close(fd_);
-  fd_ = -1;
-}
-
-ExclusiveHandle CreateFileExclusive(const std::string& FileName) {
+FileHandle CreateFileExclusive(const std::string& FileName) {
   // Non-blocking so that a named pipe or a device put in the file's place never makes the test
   // wait. Callers test only regular files.
   const int fd = posix::Open(FileName, O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return ExclusiveHandle();
-  ExclusiveHandle handle(fd);
+  if (fd < 0) return FileHandle();
+  FileHandle handle(fd);
   struct stat st {};
   if (posix::FStat(fd, &st) != 0 || OpenedByAnotherProcess(st.st_dev, st.st_ino) ||
       LockedByAnotherProcess(fd))
-    return ExclusiveHandle();
+    return FileHandle();
   return handle;
 }
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/Exceptions.h"
+#include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "engine/LargeBuffer.h"
 #include "platform/win32/Win32.h"
@@ -12,30 +13,9 @@
 namespace platform {
 namespace {
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (IsValid()) ::CloseHandle(handle_);
-  }
-  bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-  void Reset(HANDLE handle) {
-    if (IsValid()) ::CloseHandle(handle_);
-    handle_ = handle;
-  }
-  // Closes now and reports whether the close succeeded (a write error can surface here).
-  bool Close() {
-    const bool closed = ::CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
 
- private:
-  HANDLE handle_;
-};
+FileHandle Adopt(HANDLE handle) { return FileHandle(reinterpret_cast<FileHandle::Native>(handle)); }
+HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get()); }
 
 // ReadFile and WriteFile take 32-bit counts: large texts go in pieces of this size.
 constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
@@ -51,7 +31,7 @@ bool IsFolder(const std::string& path) {
 
 // A handle that is no file on a disk (a console, a pipe, a device such as NUL) is refused.
 void CheckRegular(const FileHandle& file, const char* action, const std::string& path) {
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK)
+  if (::GetFileType(Handle(file)) != FILE_TYPE_DISK)
     throw EInOutError(NotRegularFileMessage(action, path, "a device"));
 }
 
@@ -60,7 +40,7 @@ void WriteAll(const FileHandle& file, std::string_view data, const std::string& 
   while (written < data.size()) {
     DWORD n = 0;
     const DWORD piece = static_cast<DWORD>(std::min(data.size() - written, kMaxPiece));
-    if (!::WriteFile(file.get(), data.data() + written, piece, &n, nullptr))
+    if (!::WriteFile(Handle(file), data.data() + written, piece, &n, nullptr))
       ThrowError("write", path, ::GetLastError());
     if (n == 0) ThrowError("write", path, ERROR_WRITE_FAULT);  // no progress: never loop on it
     written += n;
@@ -101,13 +81,13 @@ bool ProcessIsGone(DWORD processId) {
 std::string ReadWholeFile(const std::string& path) {
   // Windows refuses to open a folder as a file with "access denied": say what it really is.
   if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("read", path, "a folder"));
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  FileHandle file = Adopt(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                 nullptr));
   if (!file.IsValid()) ThrowError("open", path, ::GetLastError());
   CheckRegular(file, "read", path);
   LARGE_INTEGER fileSize{};
-  if (!::GetFileSizeEx(file.get(), &fileSize)) ThrowError("read", path, ::GetLastError());
+  if (!::GetFileSizeEx(Handle(file), &fileSize)) ThrowError("read", path, ::GetLastError());
 
   // Read straight into the result: one copy of the text in memory, not two; with room for the
   // line ends that loading may add, so that they fit without a second buffer.
@@ -126,7 +106,7 @@ std::string ReadWholeFile(const std::string& path) {
       room = sizeof probe;
     }
     DWORD n = 0;
-    if (!::ReadFile(file.get(), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n, nullptr))
+    if (!::ReadFile(Handle(file), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n, nullptr))
       ThrowError("read", path, ::GetLastError());
     if (n == 0) break;
     if (into == probe) {
@@ -149,11 +129,11 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
     return ::CreateFileA(temporary.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   };
-  FileHandle file(create());
+  FileHandle file = Adopt(create());
   if (!file.IsValid() && ::GetLastError() == ERROR_FILE_EXISTS) {
     // Left by an earlier process that had the same id and was killed.
     ::DeleteFileA(temporary.Path().c_str());
-    file.Reset(create());
+    file = Adopt(create());
   }
   if (!file.IsValid()) {
     const DWORD error = ::GetLastError();
@@ -161,7 +141,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
     ThrowError("write", path, error);
   }
   WriteAll(file, data, path);
-  if (!file.Close()) ThrowError("write", path, ::GetLastError());
+  if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
   // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
   if (!::MoveFileExA(temporary.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
     ThrowError("replace", path, ::GetLastError());
@@ -170,13 +150,13 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
   if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
-  FileHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  FileHandle file = Adopt(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.IsValid()) ThrowError("write", path, ::GetLastError());
   CheckRegular(file, "write", path);
   WriteAll(file, data, path);
-  if (!::SetEndOfFile(file.get())) ThrowError("write", path, ::GetLastError());
-  if (!file.Close()) ThrowError("write", path, ::GetLastError());
+  if (!::SetEndOfFile(Handle(file))) ThrowError("write", path, ::GetLastError());
+  if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
 }
 
 void RemoveTemporariesOfDeadRuns(const std::string& path) {

@@ -6,16 +6,10 @@
 
 namespace platform {
 
-void ExclusiveHandle::CloseHandle() {
-  if (fd_ != -1) ::CloseHandle(reinterpret_cast<HANDLE>(fd_));
-  fd_ = -1;
-}
-
-ExclusiveHandle CreateFileExclusive(const std::string& FileName) {
+FileHandle CreateFileExclusive(const std::string& FileName) {
   const HANDLE handle = ::CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ExclusiveHandle();
-  return ExclusiveHandle(reinterpret_cast<ExclusiveHandle::Native>(handle));
+  return FileHandle(reinterpret_cast<FileHandle::Native>(handle));
 }
 
 }  // namespace platform

@@ -7,9 +7,7 @@
 
 namespace platform {
 
-namespace win32 {
-
-std::string ModuleFileName() {
+std::string SystemModuleFileName() {
   std::string path(MAX_PATH, '\0');
   for (;;) {
     const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -22,8 +20,6 @@ std::string ModuleFileName() {
     path.resize(path.size() * 2);
   }
 }
-
-}  // namespace win32
 
 std::vector<std::string> SystemCommandLineArguments(int, char**) {
   return SplitCommandLine(::GetCommandLineA());

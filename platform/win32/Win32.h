@@ -19,9 +19,6 @@ std::wstring Widen(const std::string& Text);
 // the system has none.
 std::string SystemErrorText(DWORD Code);
 
-// The full path of the running executable (GetModuleFileNameA), however long.
-std::string ModuleFileName();
-
 // As platform::FileErrorMessage, with the reason the system gives for a Win32 error code.
 std::string FileErrorMessage(const std::string& Action, const std::string& Path, DWORD Code);
 

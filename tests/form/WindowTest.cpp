@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/Desktop.h"
+#include "lib/ScrubDefs.h"
+#include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
 using platform::TModalResult;
