@@ -17,7 +17,11 @@ namespace {
 
 std::string Elements(int count, const std::string& last = "") {
   std::string commStr;
-  for (int i = 0; i < count; ++i) commStr += "k" + std::to_string(i) + "x=K" + std::to_string(i) + "x|";
+  for (int i = 0; i < count; ++i) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a chain of + on temporaries.
+    const std::string n = std::to_string(i);
+    commStr.append("k").append(n).append("x=K").append(n).append("x|");
+  }
   return commStr + last;
 }
 

@@ -53,7 +53,11 @@ TEST(SeparateCommStr, OneSlotPerElement) {
 
 TEST(SeparateCommStr, TheTableHolds101ElementsAndNothingBeyond) {
   std::string commStr;
-  for (int i = 0; i < 105; ++i) commStr += "k" + std::to_string(i) + "=v" + std::to_string(i) + "|";
+  for (int i = 0; i < 105; ++i) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a chain of + on temporaries.
+    const std::string n = std::to_string(i);
+    commStr.append("k").append(n).append("=v").append(n).append("|");
+  }
   const auto slots = FilledSlots(commStr);
   ASSERT_EQ(slots.size(), 101u);
   EXPECT_EQ(slots.front(), (Slot{0, "k0", "v0"}));
