@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds the program, and runs it on the bundled example the way a
-# calling script does: in a program folder of its own.
+# Sets up a fresh machine, builds the program (only the program: no tests), and runs it on the
+# bundled example the way a calling script does: in a program folder of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$(nproc)" --target Quillomar >/dev/null
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 cp build/app/Quillomar "$folder/"

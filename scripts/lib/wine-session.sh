@@ -1,0 +1,49 @@
+# Sourced by the scripts that run the Windows program: an X server (Xvfb) and a fresh 64-bit
+# Wine prefix of the calling script's own, both gone when it exits. After
+#   start_wine_session
+# DISPLAY, WINEPREFIX, WINEARCH and WINEDEBUG are exported and one Wine server runs for all
+# the runs that follow.
+
+wine_session_work=""
+wine_session_xvfb=""
+
+stop_wine_session() {
+  # Only what the session started: the prefix's Wine processes, then its X server.
+  if [ -n "$wine_session_work" ] && [ -d "$wine_session_work/prefix" ]; then
+    timeout 30 wineserver -k 2>/dev/null || true
+  fi
+  if [ -n "$wine_session_xvfb" ]; then
+    kill "$wine_session_xvfb" 2>/dev/null || true
+    wait "$wine_session_xvfb" 2>/dev/null || true
+  fi
+  [ -n "$wine_session_work" ] && rm -rf "$wine_session_work"
+  return 0
+}
+
+start_wine_session() {
+  wine_session_work=$(mktemp -d)
+  trap stop_wine_session EXIT
+  # An X server on a display nobody uses: Xvfb picks a free one and tells its number.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$wine_session_work/display" 2>"$wine_session_work/xvfb.log" &
+  wine_session_xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$wine_session_work/display" ] && break
+    sleep 0.1
+  done
+  if ! [ -s "$wine_session_work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$wine_session_work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$wine_session_work/display")"
+
+  # Without a window manager each window would take 2 s to close unless Wine's X11 driver
+  # leaves windows unmanaged. No Mono or Gecko installers: nothing here needs them.
+  export WINEPREFIX="$wine_session_work/prefix" WINEARCH=win64 WINEDEBUG=-all
+  WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot -i >/dev/null 2>&1
+  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  timeout 60 wineserver -w
+  # One Wine server for all the runs, rather than one started per run.
+  wineserver -p
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the two packages users install, into dist/:
+#   Quillomar-<version>-linux-<processor>.tar.gz   the Linux program (Qt 6, or no display)
+#   Quillomar-<version>-windows.zip                the Windows program
+# each one folder holding the program, README, the reference (docs/) and the example callers.
+# With --test it then unpacks each into a fresh folder and runs the example from there as a user
+# would: the Linux one here, the Windows one under Wine. Installs what it needs first.
+#   package.sh [--test]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+run_tests=false
+[ "${1:-}" = --test ] && run_tests=true
+bash scripts/setup.sh
+bash scripts/setup-windows.sh
+
+jobs=$(nproc)
+dist=$PWD/dist
+rm -rf "$dist"
+mkdir -p "$dist"
+# Packages are built without the tests: what ships is the program and its documents.
+cmake -S . -B build-package/linux -DCMAKE_BUILD_TYPE=Release -DQUILLOMAR_BUILD_TESTS=OFF >/dev/null
+cmake --build build-package/linux -j "$jobs" >/dev/null
+cmake -S . -B build-package/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-package/windows -j "$jobs" >/dev/null
+for system in linux windows; do
+  (cd "build-package/$system" && cpack --config CPackConfig.cmake -B "$dist" >/dev/null)
+done
+rm -rf "$dist/_CPack_Packages"
+ls -l "$dist"
+
+$run_tests || exit 0
+
+# The example a user runs first: two lines in, one line out.
+command='::LF=::SP|::CR=::SP|World=Earth'
+expected=$(printf 'Hello  Earth (of text)  \r\n' | od -An -c)
+check() {  # check FOLDER WHAT: the run left the expected output and SUCCESS
+  local folder=$1 what=$2
+  if [ "$(tr -d '\r' <"$folder/ScrubSemaphore.txt")" != SUCCESS ] ||
+    [ "$(od -An -c "$folder/ModData.txt")" != "$expected" ]; then
+    echo "$what: the example gave another result:" >&2
+    cat "$folder/ScrubSemaphore.txt" >&2 || true
+    od -c "$folder/ModData.txt" >&2 || true
+    exit 1
+  fi
+  echo "$what: the example ran from the unpacked folder"
+}
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+tar -xzf "$dist"/Quillomar-*-linux-*.tar.gz -C "$unpacked"
+folder=$(echo "$unpacked"/Quillomar-*-linux-*)
+(cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY \
+  bash examples/calling-script.sh "$folder" examples/RawData.txt "$command" >/dev/null)
+check "$folder" "Linux package"
+
+python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
+  "$dist"/Quillomar-*-windows.zip "$unpacked"
+folder=$(echo "$unpacked"/Quillomar-*-windows)
+source scripts/lib/wine-session.sh
+start_wine_session
+trap 'stop_wine_session; rm -rf "$unpacked"' EXIT
+cp "$folder/examples/RawData.txt" "$folder/RawData.txt"
+(cd "$folder" && timeout 60 wine Quillomar.exe "$command")
+check "$folder" "Windows package"
