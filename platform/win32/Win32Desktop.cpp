@@ -6,6 +6,7 @@
 
 #include "platform/desktop/BoxRules.h"
 
+#include "platform/win32/ResourceIds.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -20,6 +21,15 @@ constexpr WORD kTextId = 201;
 const LPCWSTR kArrowCursor = MAKEINTRESOURCEW(32512);
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+// The program's own icon at the size the system draws it (SM_CXICON or SM_CXSMICON), from the
+// program file's resources; the system's application icon if the file has none.
+HICON ProgramIcon(int WidthMetric, int HeightMetric) {
+  const HANDLE icon = ::LoadImageW(Instance(), MAKEINTRESOURCEW(QUILLOMAR_ICON_ID), IMAGE_ICON,
+                                   ::GetSystemMetrics(WidthMetric),
+                                   ::GetSystemMetrics(HeightMetric), LR_SHARED);
+  return icon ? static_cast<HICON>(icon) : ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));
+}
 
 // The font of message boxes, at the given character height in pixels (0: its own) and weight.
 HFONT CreateMessageFont(int PixelHeight, bool Bold) {
@@ -220,7 +230,9 @@ class Win32Desktop : public Desktop {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Win32Desktop::FormProc;
     windowClass.hInstance = Instance();
-    windowClass.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+    // In the caption, the taskbar and Alt+Tab; the boxes, owned by the form, go with it there.
+    windowClass.hIcon = ProgramIcon(SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = ::LoadCursorW(nullptr, kArrowCursor);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kFormClassName;
