@@ -4,7 +4,8 @@
 #   Quillomar-<version>-windows.zip                the Windows program
 # each one folder holding the program, README, the reference (docs/) and the example callers.
 # With --test it then unpacks each into a fresh folder and runs the example from there as a user
-# would: the Linux one here, the Windows one under Wine. Installs what it needs first.
+# would: the shell caller with the Linux one here, the batch caller with the Windows one under
+# Wine. Installs what it needs first.
 #   package.sh [--test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,6 +61,8 @@ folder=$(echo "$unpacked"/Quillomar-*-windows)
 source scripts/lib/wine-session.sh
 start_wine_session
 trap 'stop_wine_session; rm -rf "$unpacked"' EXIT
-cp "$folder/examples/RawData.txt" "$folder/RawData.txt"
-(cd "$folder" && timeout 60 wine Quillomar.exe "$command")
+# The batch caller with its own command string, which holds the example's pairs and more.
+windows_folder=$(winepath -w "$folder/")
+(cd "$folder" && timeout 120 wine cmd /c 'examples\calling-script.cmd' "$windows_folder" \
+  'examples\RawData.txt' >/dev/null)
 check "$folder" "Windows package"
