@@ -48,6 +48,22 @@ HFONT CreateMessageFont(int PixelHeight, bool Bold) {
   return ::CreateFontIndirectW(&font);
 }
 
+// The form is designed in pixels at 96 dots per inch. The program tells the system it is DPI
+// aware (its manifest), so the system no longer stretches it: its sizes and its label's font
+// are scaled here to the system's DPI, taken when the form is made.
+WindowSpec ScaledToSystemDpi(WindowSpec Window) {
+  int dpi = 96;
+  if (const HDC screen = ::GetDC(nullptr)) {
+    dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+  }
+  if (dpi <= 0 || dpi == 96) return Window;
+  for (int* pixels : {&Window.Width, &Window.Height, &Window.LabelLeft, &Window.LabelTop,
+                      &Window.LabelWidth, &Window.LabelHeight, &Window.LabelFontPixels})
+    *pixels = ::MulDiv(*pixels, dpi, 96);
+  return Window;
+}
+
 // A dialog template built in memory: DLGTEMPLATE and its DLGITEMTEMPLATEs, word by word. Sizes
 // and places are left 0: the dialog lays itself out in pixels when it starts.
 class DialogTemplate {
@@ -263,7 +279,8 @@ class Win32Desktop : public Desktop {
 
   std::string Name() const override { return "win32"; }
 
-  void CreateFormWindow(const WindowSpec& Window) override {
+  void CreateFormWindow(const WindowSpec& Designed) override {
+    const WindowSpec Window = ScaledToSystemDpi(Designed);
     left_ = Window.Left;
     top_ = Window.Top;
     if (Window.ScreenCenter) {

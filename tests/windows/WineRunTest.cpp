@@ -235,6 +235,38 @@ TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
   }
 }
 
+// The program tells Windows it is DPI aware, so Windows no longer stretches its form: at 144
+// dots per inch the form makes itself half as large again, and stays centred.
+TEST(WineProgram, FormIsScaledToTheSystemDpi) {
+  const auto setDpi = [](int dpi) {
+    ChildProcess::Options options;
+    options.Argv = {"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"};
+    return ChildProcess(options).Wait(std::chrono::seconds(60)) == 0;
+  };
+  // Back to Wine's own 96 for the tests after this one, however this one ends.
+  struct Restore {
+    std::function<bool(int)> set;
+    ~Restore() { set(96); }
+  } restore{setDpi};
+  ASSERT_TRUE(setDpi(144));
+
+  const XTools x;
+  const auto [screenWidth, screenHeight] = x.ScreenSize();
+  WineProgramFolder folder;
+  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+  ChildProcess program = folder.Start({"::VIS=T|::STT=zzz|a=b"});
+  ASSERT_TRUE(WaitForBox(x, "Error")) << folder.Stderr();
+  std::optional<WindowInfo> form;
+  for (const WindowId id : x.FindVisible("^Quillomar$")) form = x.InfoIfThere(id);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->Geometry.Width, kFormWidth * 3 / 2);
+  EXPECT_EQ(form->Geometry.Height, kFormHeight * 3 / 2);
+  EXPECT_EQ(form->Geometry.Left, (screenWidth - kFormWidth * 3 / 2) / 2);
+  x.Keys({"Return"});
+  EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
+}
+
 // Every row of the key table on the box it names: an end text that is not there (every answer
 // goes on), a start text that is not there (Abort writes nothing), ModData.txt held by another
 // Windows program until the last keys (Retry then writes it), no input (the application's error
