@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "platform/Exceptions.h"
-#include "engine/LargeBuffer.h"
 #include "platform/FileHandle.h"
+#include "platform/ReadWhole.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace platform {
@@ -140,33 +140,12 @@ std::string ReadWholeFile(const std::string& path) {
   // A missing file is told by the open below, in its own words.
   if (posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular("read", path, st.st_mode);
   FileHandle fd = OpenRegular("open", path, path, O_RDONLY, 0, st);
-  // Read straight into the result: one copy of the text in memory, not two.
-  std::string data;
-  std::size_t size = 0;
-  // Room for the line ends that loading may add, so that they fit without a second buffer.
-  const std::size_t expected = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 1 << 16;
-  engine::ReserveLargeText(data, expected + expected / 16 + 64);
-  data.resize(expected);
-  for (;;) {
-    char* into = data.data() + size;
-    std::size_t room = data.size() - size;
-    char probe[4096];
-    if (room == 0) {  // the expected size is read: anything more means the file grew meanwhile
-      into = probe;
-      room = sizeof probe;
-    }
-    const ssize_t n = posix::Read(Fd(fd), into, room);
-    if (n < 0) ThrowError("read", path, errno);
-    if (n == 0) break;
-    if (into == probe) {
-      data.resize(size);
-      data.append(probe, static_cast<std::size_t>(n));
-      data.resize(data.size() * 2);
-    }
-    size += static_cast<std::size_t>(n);
-  }
-  data.resize(size);
-  return data;
+  return ReadWhole(static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0),
+                   [&](char* into, std::size_t room) {
+                     const ssize_t n = posix::Read(Fd(fd), into, room);
+                     if (n < 0) ThrowError("read", path, errno);
+                     return static_cast<std::size_t>(n);
+                   });
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view data) {

@@ -7,7 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
-#include "engine/LargeBuffer.h"
+#include "platform/ReadWhole.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -89,35 +89,15 @@ std::string ReadWholeFile(const std::string& path) {
   LARGE_INTEGER fileSize{};
   if (!::GetFileSizeEx(Handle(file), &fileSize)) ThrowError("read", path, ::GetLastError());
 
-  // Read straight into the result: one copy of the text in memory, not two; with room for the
-  // line ends that loading may add, so that they fit without a second buffer.
-  std::string data;
-  std::size_t size = 0;
-  const std::size_t expected =
-      fileSize.QuadPart > 0 ? static_cast<std::size_t>(fileSize.QuadPart) : 1 << 16;
-  engine::ReserveLargeText(data, expected + expected / 16 + 64);
-  data.resize(expected);
-  for (;;) {
-    char* into = data.data() + size;
-    std::size_t room = data.size() - size;
-    char probe[4096];
-    if (room == 0) {  // the expected size is read: anything more means the file grew meanwhile
-      into = probe;
-      room = sizeof probe;
-    }
-    DWORD n = 0;
-    if (!::ReadFile(Handle(file), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n, nullptr))
-      ThrowError("read", path, ::GetLastError());
-    if (n == 0) break;
-    if (into == probe) {
-      data.resize(size);
-      data.append(probe, n);
-      data.resize(data.size() * 2);
-    }
-    size += n;
-  }
-  data.resize(size);
-  return data;
+  return ReadWhole(static_cast<std::uint64_t>(fileSize.QuadPart > 0 ? fileSize.QuadPart : 0),
+                   [&](char* into, std::size_t room) {
+                     DWORD n = 0;
+                     // ReadFile takes a 32-bit count: large texts go in pieces.
+                     if (!::ReadFile(Handle(file), into, static_cast<DWORD>(std::min(room, kMaxPiece)),
+                                     &n, nullptr))
+                       ThrowError("read", path, ::GetLastError());
+                     return static_cast<std::size_t>(n);
+                   });
 }
 
 void ReplaceWholeFile(const std::string& path, std::string_view data) {
