@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/ReadWhole.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace platform {
@@ -98,40 +99,7 @@ void WriteAll(const FileHandle& fd, std::string_view data, const std::string& sh
   }
 }
 
-std::string TemporaryNameBeside(const std::string& path) {
-  return path + "." + std::to_string(::getpid()) + ".tmp";
-}
-
-// The temporary file of a replacement, removed unless it was moved into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) posix::Unlink(path_);
-  }
-  const std::string& Path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-// The process id in a temporary name of ours beside a file named base: base.<pid>.tmp.
-pid_t TemporaryOwner(const std::string& name, const std::string& base) {
-  constexpr std::string_view kSuffix = ".tmp";
-  if (name.size() <= base.size() + 1 + kSuffix.size() || name.compare(0, base.size(), base) != 0 ||
-      name[base.size()] != '.' || name.compare(name.size() - kSuffix.size(), kSuffix.size(),
-                                               kSuffix) != 0)
-    return 0;
-  const std::string digits =
-      name.substr(base.size() + 1, name.size() - base.size() - 1 - kSuffix.size());
-  if (digits.empty() || digits.size() > 9 ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return 0;
-  return static_cast<pid_t>(std::atol(digits.c_str()));
-}
+void UnlinkQuietly(const std::string& path) { posix::Unlink(path); }
 
 }  // namespace
 
@@ -155,7 +123,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
 
   // Created new, never opened through a link, and named after this process so that a later run
   // can tell a leftover of a dead run from the work of a live one.
-  TemporaryFile temporary(TemporaryNameBeside(target));
+  TemporaryFile temporary(TemporaryNameBeside(target, ::getpid()), UnlinkQuietly);
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
   const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
   FileHandle fd(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
@@ -206,9 +174,10 @@ void RemoveTemporariesOfDeadRuns(const std::string& path) {
   DIR* dir = posix::OpenDir(folder);
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
-    const pid_t owner = TemporaryOwner(entry->d_name, base);
+    const std::optional<unsigned long> owner = TemporaryOwner(entry->d_name, base);
     // Only files of processes that are gone: a live run's temporary file is its work.
-    if (owner > 0 && owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH)
+    if (owner && *owner > 0 && static_cast<pid_t>(*owner) != ::getpid() &&
+        ::kill(static_cast<pid_t>(*owner), 0) != 0 && errno == ESRCH)
       posix::Unlink(folder + entry->d_name);
   }
   ::closedir(dir);

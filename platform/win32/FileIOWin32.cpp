@@ -3,11 +3,13 @@
 // Files are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/ReadWhole.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -47,25 +49,7 @@ void WriteAll(const FileHandle& file, std::string_view data, const std::string& 
   }
 }
 
-std::string TemporaryNameBeside(const std::string& path, DWORD processId) {
-  return path + "." + std::to_string(processId) + ".tmp";
-}
-
-// The temporary file of a replacement, removed unless it was moved into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::DeleteFileA(path_.c_str());
-  }
-  const std::string& Path() const { return path_; }
-  void Keep() { path_.clear(); }
-
- private:
-  std::string path_;
-};
+void DeleteQuietly(const std::string& path) { ::DeleteFileA(path.c_str()); }
 
 bool ProcessIsGone(DWORD processId) {
   HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
@@ -104,7 +88,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view data) {
   if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
   // Named after this process, so that a later run can tell a leftover of a dead run from the
   // work of a live one.
-  TemporaryFile temporary(TemporaryNameBeside(path, ::GetCurrentProcessId()));
+  TemporaryFile temporary(TemporaryNameBeside(path, ::GetCurrentProcessId()), DeleteQuietly);
   auto create = [&] {
     return ::CreateFileA(temporary.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -147,15 +131,10 @@ void RemoveTemporariesOfDeadRuns(const std::string& path) {
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::string name = found.cFileName;
-    // base.<process id>.tmp
-    const std::string digits = name.substr(base.size() + 1, name.size() - base.size() - 5);
-    if (digits.empty() || digits.size() > 9 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const DWORD owner = static_cast<DWORD>(std::stoul(digits));
+    const std::optional<unsigned long> owner = TemporaryOwner(name, base);
     // Only files of processes that are gone: a live run's temporary file is its work.
-    if (owner != ::GetCurrentProcessId() && ProcessIsGone(owner))
-      ::DeleteFileA((folder + name).c_str());
+    if (owner && *owner != ::GetCurrentProcessId() && ProcessIsGone(static_cast<DWORD>(*owner)))
+      DeleteQuietly(folder + name);
   } while (::FindNextFileA(search, &found));
   ::FindClose(search);
 }
