@@ -3,6 +3,8 @@
 // raised as EInOutError naming the file and the system's reason.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,15 +13,40 @@ namespace platform {
 // The file's bytes, read whole. Others may read the file meanwhile but not write it.
 std::string ReadWholeFile(const std::string& path);
 
-// Replaces the file whole: the data goes to a temporary file beside it and is moved over it in
-// one step, so that a reader, or a run killed at any moment, finds the old file or the complete
-// new one. A file that is a symbolic link stays a link to the file it names, which gets the data;
-// an existing file keeps its permission bits. On failure the temporary file is removed and the
-// old file is as it was.
+// The replacement of a file whose new text is known only later, its room taken now: the
+// temporary file beside the file is made at once with `room` bytes in it, so that a disk that
+// fills meanwhile still takes a text of up to that size. Commit puts the text in the temporary
+// file and moves it over the file in one step, so that a reader, or a run killed at any moment,
+// finds the old file or the complete new one. A file that is a symbolic link stays a link to the
+// file it names, which gets the text; an existing file keeps its permission bits. A file the
+// user may not write (read-only) is refused as the system's own write would refuse it. A
+// replacement that fails or is never committed removes its temporary file; the old file is as
+// it was.
+class FileReplacement {
+ public:
+  // Raises when the temporary file cannot be made or filled.
+  FileReplacement(const std::string& path, std::size_t room);
+  FileReplacement(FileReplacement&&) noexcept;
+  FileReplacement& operator=(FileReplacement&&) noexcept;
+  ~FileReplacement();
+
+  // Writes data into the temporary file and moves it over the file; once only. Raises on
+  // failure, and the temporary file is gone either way.
+  void Commit(std::string_view data);
+
+  struct Work;  // each system's own
+
+ private:
+  std::unique_ptr<Work> work_;
+};
+
+// Replaces the file whole with data: a FileReplacement made and committed at once.
 void ReplaceWholeFile(const std::string& path, std::string_view data);
 
 // Writes the data over the file's own bytes and cuts it to length. For a few hundred bytes when
-// there is no room for a new file: not safe from a kill halfway through.
+// there is no room for a new file: not safe from a kill halfway through. When the write fails, a
+// file it created, or whose bytes it had begun to change, is removed: such a file is whole or
+// not there.
 void WriteFileInPlace(const std::string& path, std::string_view data);
 
 // Removes what runs that were killed while replacing the file left beside it. Failures are

@@ -48,4 +48,9 @@ std::string ExtractFilePath(const std::string& FileName);
 // Path with a path separator at its end, unless it ends with one already.
 std::string IncludeTrailingBackslash(const std::string& Path);
 
+// A path as a person reads it, in the system's code page: for the debug trace, a status line or
+// a box. Linux names are bytes and stay as they are; Windows names are wide (held as UTF-8 by
+// the program) and a character the code page cannot carry shows as '?'.
+std::string ShownPath(const std::string& Path);
+
 }  // namespace platform
