@@ -253,6 +253,66 @@ TEST(WineProgram, ReplacesTheOutputWholeAndClearsWhatADeadRunLeft) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
+// A program folder on a small disk of its own (a tmpfs mounted over the folder, which needs
+// root), so that the disk fills up as a real one does. Whatever does not fit leaves no part of
+// itself: a replacement's temporary file goes, and so does a report written in place that could
+// not be finished, so that a caller finds a whole report or none.
+TEST(WineProgram, AFullDiskLeavesAWholeReportOrNoneAndNoPartialFile) {
+  const auto tool = [](std::vector<std::string> argv) {
+    ChildProcess::Options options;
+    options.Argv = std::move(argv);
+    return ChildProcess(options).Wait(std::chrono::seconds(60));
+  };
+  struct DiskCase {
+    std::string name;
+    bool fill;                         // every free block taken before the run
+    std::optional<std::string> old;    // the report of an earlier run
+    std::optional<std::string> status;  // none: no report at all
+  };
+  const std::string old = "OLD STATUS OF AN EARLIER RUN\r\n";
+  const DiskCase cases[] = {
+      // The output does not fit; what it took is freed, and the report fits in its place.
+      {"the output does not fit", false, old, "ERROR\r\nCannot write file \"%ModData.txt\". *"},
+      // Not even the trace fits, nor a new report: it goes over the old report's own bytes.
+      {"not one free block", true, old, "ERROR\r\nCannot write file \"%DBug.txt\". *"},
+      // Nor is there an old report to write over: the report begun in place goes again.
+      {"not one free block and no earlier report", true, std::nullopt, std::nullopt},
+  };
+  for (const DiskCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    const std::string disk = folder.File("");
+    const std::string raw(400 << 10, 'a');
+    // Room for the program, the input and a little more: not for a second copy of the text.
+    const auto programKib = std::filesystem::file_size(QUILLOMAR_WINDOWS_EXE) / 1024 + 1;
+    const std::string size = "size=" + std::to_string(programKib + 400 + 200) + "k";
+    if (tool({"mount", "-t", "tmpfs", "-o", size, "tmpfs", disk}) != 0)
+      GTEST_SKIP() << "cannot mount a small disk here (mount needs root)";
+    struct Unmount {
+      std::function<void()> unmount;
+      ~Unmount() { unmount(); }
+    } unmount{[&] { tool({"umount", "-l", disk}); }};
+    std::filesystem::copy_file(QUILLOMAR_WINDOWS_EXE, folder.File("Quillomar.exe"));
+    WriteFileBytes(folder.File("RawData.txt"), raw);
+    if (c.old) WriteFileBytes(folder.File("ScrubSemaphore.txt"), *c.old);
+    if (c.fill) {
+      tool({"dd", "if=/dev/zero", "of=" + folder.File("filler"), "bs=4k", "status=none"});
+      tool({"dd", "if=/dev/zero", "of=" + folder.File("filler"), "bs=1", "oflag=append",
+            "conv=notrunc", "status=none"});
+    }
+
+    EXPECT_EQ(folder.Run({"a=b"}, std::chrono::seconds(60), {.withDisplay = false}), 0);
+    if (c.status)
+      ExpectStatus(folder, *c.status);
+    else
+      EXPECT_FALSE(Exists(folder.File("ScrubSemaphore.txt"))) << folder.Stderr();
+    EXPECT_FALSE(Exists(folder.File("ModData.txt")));
+    EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), raw);
+    for (const auto& entry : std::filesystem::directory_iterator(disk))
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  }
+}
+
 TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
   // The form is seen only while a box holds the run; the opacity is the X server's record of
   // the layered window's alpha (none at all for an opaque window).
