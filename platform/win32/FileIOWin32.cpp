@@ -4,6 +4,7 @@
 // are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -165,7 +166,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = defaul
 FileReplacement::~FileReplacement() = default;
 
 void FileReplacement::Commit(std::string_view data) {
-  if (!work_) throw EInOutError("A file replacement was committed twice");
+  if (!work_) throw std::logic_error("a file replacement is committed once only");
   // Whatever happens here, the replacement is over: its temporary file goes unless moved.
   const std::unique_ptr<Work> work = std::move(work_);
   const std::string& path = work->path;
