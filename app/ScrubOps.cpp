@@ -76,6 +76,8 @@ void TQuillomarForm::FormCreate(TObject*) {
   // What an earlier run that was killed while it replaced a file left beside it.
   for (const std::string* runFile : {&files.DebugFile, &files.OutFile, &files.SemaFile})
     RemoveTemporariesOfDeadRuns(*runFile);
+  // Before the run writes anything: a disk that fills during the run still takes its report.
+  ReserveStatusRoom();
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.

@@ -64,11 +64,14 @@ class TQuillomarForm : public platform::TForm {
   void ApplyOption(Option Sets, char Detail, const std::string& RightStr, SidesSet& Texts);
   std::string CutWindow(std::string InputText, const RunOptions& Options);
   static std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive);
+  void ReserveStatusRoom();
   void WriteDebugTrace();
   void WriteStatusReport();
   // Every run ends with a report: an error that escaped a step is shown, reported and the form
   // closed.
   void EndRunAfterError(const std::exception& E);
+  // What a person reads of an error that stopped the run.
+  std::string FailureText(const std::exception& E) const;
 
   // A failure met: its kind and text become the run's report. Returns the answer of its box,
   // shown after a beep when error dialogs are on; mrNone when no box was shown.

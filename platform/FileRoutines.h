@@ -2,6 +2,8 @@
 // file existence and path pieces.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ std::string SystemModuleFileName();
 
 // True when a regular file of that path exists: a folder, a named pipe or a device does not count.
 bool FileExists(const std::string& FileName);
+
+// The size in bytes of the regular file at FileName; none when there is no such file.
+std::optional<std::uint64_t> FileSize(const std::string& FileName);
 
 // The part of FileName up to and including its last path separator (or drive colon on Windows).
 std::string ExtractFilePath(const std::string& FileName);

@@ -24,4 +24,12 @@ bool FileExists(const std::string& FileName) {
   return !FileName.empty() && posix::Stat(FileName, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::optional<std::uint64_t> FileSize(const std::string& FileName) {
+  struct stat st {};
+  if (FileName.empty() || posix::Stat(FileName, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string ShownPath(const std::string& Path) { return Path; }
+
 }  // namespace platform
