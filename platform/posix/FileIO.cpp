@@ -150,9 +150,10 @@ FileReplacement::FileReplacement(const std::string& path, std::size_t room) {
   }
   if (!fd.IsValid()) {
     const int error = errno;
-    temporary.Keep();  // not ours to remove: it was never created
     // A name too long is the temporary file's, which is longer than the file's own: say so.
-    ThrowError("write", error == ENAMETOOLONG ? temporary.Path() : path, error);
+    const std::string failed = error == ENAMETOOLONG ? temporary.Path() : path;
+    temporary.Keep();  // not ours to remove: it was never created
+    ThrowError("write", failed, error);
   }
   // The room is taken by writing it: a file system that allocates lazily would not keep it.
   static const std::string kZeros(4096, '\0');

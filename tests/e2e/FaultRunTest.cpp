@@ -102,6 +102,14 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
        WriteInput,
        expected::CodeNotFoundStatus("::XY"),
        "k0x k99x k100x abcxdef\r\n"},
+      // The system would not let this user write it: the in-use test says so, and it is kept.
+      {"a read-only output", "a=b",
+       [](ProgramFolder& f) {
+         WriteInput(f);
+         WriteFileBytes(f.File("ModData.txt"), "OLD\r\n");
+         chmod(f.File("ModData.txt").c_str(), 0444);
+       },
+       expected::kModFileInUseStatus, "OLD\r\n", true},
       // The end text is searched from the first character; the count still runs from -5.
       {"negative start position with an end text", "::STP=-5|::ENT=x", WriteInput,
        "SUCCESS\r\n", "k0x k99x \r\n"},
