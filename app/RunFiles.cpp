@@ -35,7 +35,7 @@ void TQuillomarForm::WriteStatusReport() {
   // reads it empty or half written.
   FSemaphoreFile.AssignFile(FRun.Files.SemaFile);
   FSemaphoreFile.Rewrite();
-  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValue))
+  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValues))
     FSemaphoreFile.WriteLn(line);
   try {
     FSemaphoreFile.CloseFile();
@@ -50,7 +50,7 @@ void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
   if (FRun.Options.StopOnError) Application().ShowException(E);
   const std::string failure = OneLine(E.what());
-  Record(Failure::RunFailed, failure);
+  Record(Failure::RunFailed, {failure});
   try {
     WriteStatusReport();
   } catch (const std::exception& statusError) {
