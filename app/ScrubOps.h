@@ -70,7 +70,7 @@ class TQuillomarForm : public platform::TForm {
   // closed.
   void EndRunAfterError(const std::exception& E);
 
-  // A failure met: its kind and text become the run's report. Returns the answer of its box,
+  // A failure met: its kind and values become the run's report. Returns the answer of its box,
   // shown after a beep when error dialogs are on; mrNone when no box was shown.
   platform::TModalResult Fail(Failure What, const FailureValues& Values = {});
   platform::TModalResult AskAbout(Failure What, const FailureValues& Values);

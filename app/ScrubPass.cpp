@@ -1,5 +1,6 @@
 // The scrub pass: read the input text, cut the window the options choose, apply the pairs,
 // write the output text, then report and close.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
