@@ -64,7 +64,7 @@ void TQuillomarForm::WriteStatusReport() {
   // reads it empty or half written.
   FSemaphoreFile.AssignFile(FRun.Files.SemaFile);  // its room was taken at start-up
   FSemaphoreFile.Rewrite();
-  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValue))
+  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValues))
     FSemaphoreFile.WriteLn(line);
   try {
     FSemaphoreFile.CloseFile();
@@ -79,7 +79,7 @@ void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
   const std::string failure = FailureText(E);
   if (FRun.Options.StopOnError) Application().ShowException(failure);
-  Record(Failure::RunFailed, failure);
+  Record(Failure::RunFailed, {failure});
   try {
     WriteStatusReport();
   } catch (const std::exception& statusError) {

@@ -63,7 +63,10 @@ void TQuillomarForm::FormCreate(TObject*) {
   RunFiles& files = FRun.Files;
   files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
   files.CommStr = DefaultCommStr;
-  if (!ParamStr(1).empty()) files.CommStr = ParamStr(1);
+  if (!ParamStr(1).empty()) {
+    files.CommStr = ParamStr(1);
+    files.CommStrUncarried = ParamUncarried(1);
+  }
   // Checked on the whole string before it is split, so that the dialogs are off already for the
   // first in-use test of the output.
   if (Pos("::SOE=F", files.CommStr) > 0) FRun.Options.StopOnError = false;
@@ -105,20 +108,20 @@ bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   return false;
 }
 
-TModalResult TQuillomarForm::Fail(Failure What, const std::string& Value) {
-  Record(What, Value);
-  return AskAbout(What, Value);
+TModalResult TQuillomarForm::Fail(Failure What, const FailureValues& Values) {
+  Record(What, Values);
+  return AskAbout(What, Values);
 }
 
-void TQuillomarForm::Record(Failure What, const std::string& Value) {
+void TQuillomarForm::Record(Failure What, const FailureValues& Values) {
   FRun.Outcome.ErrorType = KindOf(What);
-  FRun.Outcome.ErrorValue = Value;
+  FRun.Outcome.ErrorValues = Values;
 }
 
-TModalResult TQuillomarForm::AskAbout(Failure What, const std::string& Value) {
+TModalResult TQuillomarForm::AskAbout(Failure What, const FailureValues& Values) {
   const FailureBox* box = BoxOf(What);
   if (!box || !FRun.Options.StopOnError) return TModalResult::mrNone;
   Desktop& desktop = Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Value), box->Buttons, Left(), Top()});
+  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Values), box->Buttons, Left(), Top()});
 }

@@ -7,8 +7,11 @@
 
 namespace platform {
 
-std::vector<std::string> SystemCommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+std::vector<CommandLineArgument> SystemCommandLineArguments(int argc, char** argv) {
+  // The arguments are bytes already, in whatever the caller wrote: every one of them is carried.
+  std::vector<CommandLineArgument> args;
+  for (int i = 0; i < argc; ++i) args.push_back({argv[i], std::nullopt});
+  return args;
 }
 
 std::string SystemModuleFileName() {

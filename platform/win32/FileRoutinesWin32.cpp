@@ -1,6 +1,5 @@
-// The Windows sides of the file routines: the command line, the program's own path and file
+// The Windows sides of the file routines: the program's own path and file
 // existence, all through the ANSI Win32 API.
-#include "platform/CommandLine.h"
 #include "platform/Exceptions.h"
 #include "platform/FileRoutines.h"
 #include "platform/win32/Win32.h"
@@ -19,10 +18,6 @@ std::string SystemModuleFileName() {
     }
     path.resize(path.size() * 2);
   }
-}
-
-std::vector<std::string> SystemCommandLineArguments(int, char**) {
-  return SplitCommandLine(::GetCommandLineA());
 }
 
 bool FileExists(const std::string& FileName) {
