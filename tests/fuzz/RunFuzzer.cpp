@@ -31,11 +31,16 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "tests/fuzz/PlainPairsReference.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
 using platform::CodePage;
 using platform::TModalResult;
+using reference::kAppliedPairs;
+using reference::Pair;
+using reference::PairOf;
+using reference::Split;
 
 namespace {
 
@@ -94,95 +99,6 @@ FuzzInput Decode(const std::uint8_t* data, std::size_t size) {
   in.commStr = rest.substr(0, nul);
   if (nul != std::string::npos) in.raw = rest.substr(nul + 1);
   return in;
-}
-
-// ---- The reference for plain pairs: straightforward, and independent of the program's code.
-
-// Cuts s at every sep, the way the command string is cut: an empty s gives no element, and a
-// single trailing separator no empty last one.
-std::vector<std::string> Split(const std::string& s, char sep) {
-  std::vector<std::string> parts;
-  std::string part;
-  for (const char c : s) {
-    if (c == sep) {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  if (!s.empty() && s.back() != sep) parts.push_back(part);
-  return parts;
-}
-
-struct Pair {
-  bool present = false;  // the element had a "=" (and something after its first part)
-  std::string left, right;
-};
-
-Pair PairOf(const std::string& element) {
-  const std::vector<std::string> parts = Split(element, '=');
-  Pair pair;
-  if (parts.size() < 2) return pair;
-  pair.present = true;
-  pair.left = parts[0];
-  for (std::size_t k = 1; k < parts.size(); ++k) pair.right += (k > 1 ? "=" : "") + parts[k];
-  return pair;
-}
-
-// The text as the program reads and writes it: up to the first NUL, every line ending in CR LF,
-// a lone CR or LF ending a line of its own.
-std::string Lines(const std::string& text) {
-  const std::string t = text.substr(0, text.find('\0'));
-  std::string out;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '\r' || t[i] == '\n') {
-      out += "\r\n";
-      if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-    } else {
-      out += t[i];
-    }
-  }
-  if (!out.empty() && out.back() != '\n') out += "\r\n";
-  return out;
-}
-
-// Every occurrence from left to right, none overlapping, the new text not searched again.
-std::string ReplaceAll(const std::string& s, const std::string& from, const std::string& to) {
-  std::string out;
-  std::size_t at = 0;
-  for (std::size_t hit; (hit = s.find(from, at)) != std::string::npos; at = hit + from.size()) {
-    out.append(s, at, hit - at);
-    out += to;
-  }
-  out.append(s, at, std::string::npos);
-  return out;
-}
-
-constexpr std::size_t kAppliedPairs = 100;  // pairs 0 to 99 apply
-constexpr std::size_t kTableSlots = 101;    // elements 0 to 100 are read
-
-struct Expected {
-  std::string output;
-  bool tooManyEntries = false;
-};
-
-Expected PlainPairsApplied(const std::string& commStr, const std::string& raw) {
-  const std::vector<std::string> elements = Split(commStr, '|');
-  Expected e;
-  std::string text = Lines(raw);
-  for (std::size_t i = 0; i < elements.size() && i < kAppliedPairs; ++i) {
-    const Pair pair = PairOf(elements[i]);
-    if (pair.present && !pair.left.empty()) text = ReplaceAll(text, pair.left, pair.right);
-  }
-  e.output = Lines(text);
-  if (elements.size() >= kTableSlots) {
-    const Pair last = PairOf(elements[kTableSlots - 1]);
-    e.tooManyEntries = last.present && !last.left.empty();
-  }
-  for (std::size_t i = kTableSlots; i < elements.size(); ++i)
-    if (!elements[i].empty()) e.tooManyEntries = true;
-  return e;
 }
 
 // ---- Keeping runs small: pairs may legitimately make a text grow without bound ("a=aa" a
@@ -286,7 +202,7 @@ void CheckRun(InProcessRun& run, const FuzzInput& in, const std::string& escaped
                           in.commStr.find("::") == std::string::npos &&
                           in.page->GetKind() != CodePage::Kind::DoubleByte;
   if (!plainPairs) return;
-  const Expected want = PlainPairsApplied(in.commStr, in.raw);
+  const reference::Expected want = reference::PlainPairsApplied(in.commStr, in.raw);
   if (want.tooManyEntries ? status != expected::kTooManyEntriesStatus
                               : status != expected::kSuccess)
     Broken("plain pairs: unexpected status", in,
