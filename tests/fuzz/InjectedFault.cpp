@@ -12,7 +12,8 @@ InjectedFault* active = nullptr;
 
 }  // namespace
 
-InjectedFault::InjectedFault(long failingCall, int error) : failingCall_(failingCall), error_(error) {
+InjectedFault::InjectedFault(long failingCall, int error)
+    : failingCall_(failingCall), error_(error) {
   if (active) throw std::logic_error("one injected fault at a time");
   active = this;
   installed_ = true;

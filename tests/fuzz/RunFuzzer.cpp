@@ -228,8 +228,12 @@ RunResult Run(const FuzzInput& in, const std::string& label,
     const std::string name = entry.path().filename().string();
     if (!kRunFiles.count(name)) r.leftOver.push_back(name);
   }
-  if (Exists(run.File("ScrubSemaphore.txt"))) r.status = ReadFileBytes(run.File("ScrubSemaphore.txt"));
-  if (Exists(run.File("ModData.txt"))) r.output = ReadFileBytes(run.File("ModData.txt"));
+  const auto contents = [&](const char* name) -> std::optional<std::string> {
+    if (!Exists(run.File(name))) return std::nullopt;
+    return ReadFileBytes(run.File(name));
+  };
+  r.status = contents("ScrubSemaphore.txt");
+  r.output = contents("ModData.txt");
   const std::vector<std::string>& log = run.Desktop().Log;
   r.closed = std::find(log.begin(), log.end(), "quit") != log.end();
   for (const RecordedBox& box : run.Desktop().Boxes) r.boxes.push_back(box.Box.Text);
@@ -292,7 +296,8 @@ void CheckEveryRun(const FuzzInput& in, const RunResult& r) {
     Broken("an exception escaped the run: the form did not end it with a report of its own", in,
            r, "  exception: " + r.escaped);
   // A file left over says most about what went wrong, so it comes first.
-  for (const std::string& name : r.leftOver) Broken("left over in the program folder: " + name, in, r);
+  for (const std::string& name : r.leftOver)
+    Broken("left over in the program folder: " + name, in, r);
 
   if (!r.status) Broken("no ScrubSemaphore.txt after the run", in, r);
   const std::string status = "  status: \"" + Shown(*r.status) + "\"";
@@ -300,7 +305,8 @@ void CheckEveryRun(const FuzzInput& in, const RunResult& r) {
   if (!success && !HasPrefix(*r.status, "ERROR\r\n"))
     Broken("ScrubSemaphore.txt begins with neither SUCCESS nor ERROR", in, r, status);
   if (!EndsWithLineEnd(*r.status))
-    Broken("ScrubSemaphore.txt is incomplete: its last line does not end with CR LF", in, r, status);
+    Broken("ScrubSemaphore.txt is incomplete: its last line does not end with CR LF", in, r,
+           status);
 
   if (!r.closed) Broken("the program did not close itself", in, r);
 
@@ -367,7 +373,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const long failing = FailingCall(in.fault, sound.calls);
   if (failing == 0) return 0;
-  const RunResult faulted = Run(in, "the run with a failed call", in.answers, failing, in.fault.error);
+  const RunResult faulted =
+      Run(in, "the run with a failed call", in.answers, failing, in.fault.error);
   CheckEveryRun(in, faulted);
 
   // The text of this run. An answer Abort keeps the sound run from writing it; the boxes'
