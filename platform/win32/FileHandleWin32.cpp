@@ -1,11 +1,12 @@
 #include "platform/FileHandle.h"
-#include "platform/win32/Win32.h"
+
+#include "platform/win32/SystemCalls.h"
 
 namespace platform {
 
 int FileHandle::Close() {
   if (!IsValid()) return 0;
-  const bool closed = ::CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
+  const bool closed = win32::Close(reinterpret_cast<HANDLE>(handle_)) != 0;
   handle_ = kNone;
   return closed ? 0 : static_cast<int>(::GetLastError());
 }

@@ -1,20 +1,20 @@
-// Whole-file reading and writing on Windows, through Win32 handles: bytes go in and out as they
-// are (no CR LF translation), and the share modes say who else may use the file meanwhile.
-// Files are replaced whole by moving a complete temporary file over them.
+// Whole-file reading and writing on Windows, through Win32 handles and the wide calls of
+// SystemCalls: bytes go in and out as they are (no CR LF translation), names of any character
+// and any length are taken, and the share modes say who else may use the file meanwhile. Files
+// are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
+#include "platform/FileRoutines.h"
 #include "platform/ReadWhole.h"
 #include "platform/TemporaryFiles.h"
-#include "platform/win32/Win32.h"
+#include "platform/win32/SystemCalls.h"
 
 namespace platform {
 namespace {
-
 
 FileHandle Adopt(HANDLE handle) { return FileHandle(reinterpret_cast<FileHandle::Native>(handle)); }
 HANDLE Handle(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.get()); }
@@ -26,15 +26,45 @@ constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
   throw EInOutError(win32::FileErrorMessage(action, path, error));
 }
 
+[[noreturn]] void ThrowNotRegular(const char* action, const std::string& path,
+                                  const char* whatItIs) {
+  throw EInOutError(NotRegularFileMessage(action, path, whatItIs));
+}
+
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = win32::Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The file at path may be written by a replacement, or none is there yet: its attributes, or
+// INVALID_FILE_ATTRIBUTES for none. A folder in its place is refused, and so is a file whose
+// read-only attribute is set: Windows would refuse to write it, and a user who set the
+// attribute wants it kept (a process with the rights to write it all the same, such as one run
+// as root under Wine, must not quietly take the attribute away).
+DWORD CheckWritable(const std::string& path) {
+  const DWORD attributes = win32::Attributes(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return attributes;
+    ThrowError("write", path, error);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotRegular("write", path, "a folder");
+  if (attributes & FILE_ATTRIBUTE_READONLY)
+    throw EInOutError(ReadOnlyFileMessage("write", path));
+  return attributes;
+}
+
+// What a user set on a file and a replacement keeps, as the Linux side keeps permission bits.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // A handle that is no file on a disk (a console, a pipe, a device such as NUL) is refused.
 void CheckRegular(const FileHandle& file, const char* action, const std::string& path) {
-  if (::GetFileType(Handle(file)) != FILE_TYPE_DISK)
-    throw EInOutError(NotRegularFileMessage(action, path, "a device"));
+  const DWORD type = win32::Type(Handle(file));
+  if (type == FILE_TYPE_DISK) return;
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR)
+    ThrowError(action, path, ::GetLastError());
+  ThrowNotRegular(action, path, "a device");
 }
 
 void WriteAll(const FileHandle& file, std::string_view data, const std::string& path) {
@@ -42,20 +72,35 @@ void WriteAll(const FileHandle& file, std::string_view data, const std::string& 
   while (written < data.size()) {
     DWORD n = 0;
     const DWORD piece = static_cast<DWORD>(std::min(data.size() - written, kMaxPiece));
-    if (!::WriteFile(Handle(file), data.data() + written, piece, &n, nullptr))
+    if (!win32::Write(Handle(file), data.data() + written, piece, &n))
       ThrowError("write", path, ::GetLastError());
     if (n == 0) ThrowError("write", path, ERROR_WRITE_FAULT);  // no progress: never loop on it
     written += n;
   }
 }
 
-void DeleteQuietly(const std::string& path) { ::DeleteFileA(path.c_str()); }
+// Takes room bytes of the disk for the file: zeros, written, so that the disk has given them.
+void WriteRoom(const FileHandle& file, std::size_t room, const std::string& path) {
+  static const char zeros[64 * 1024] = {};
+  for (std::size_t left = room; left > 0;) {
+    const std::size_t piece = std::min(left, sizeof zeros);
+    WriteAll(file, std::string_view(zeros, piece), path);
+    left -= piece;
+  }
+}
 
-bool ProcessIsGone(DWORD processId) {
+void DeleteQuietly(const std::string& path) { win32::Delete(path); }
+
+// True when the process that made a temporary file at `made` is gone. Process ids are reused,
+// soon under Wine: a process of that id that began after the file was made is another one.
+bool OwnerIsGone(DWORD processId, const FILETIME& made) {
   HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
   if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
   DWORD exitCode = 0;
-  const bool gone = ::GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE;
+  FILETIME began{}, ended{}, kernel{}, user{};
+  const bool gone = (::GetExitCodeProcess(process, &exitCode) && exitCode != STILL_ACTIVE) ||
+                    (::GetProcessTimes(process, &began, &ended, &kernel, &user) &&
+                     ::CompareFileTime(&began, &made) > 0);
   ::CloseHandle(process);
   return gone;
 }
@@ -64,79 +109,120 @@ bool ProcessIsGone(DWORD processId) {
 
 std::string ReadWholeFile(const std::string& path) {
   // Windows refuses to open a folder as a file with "access denied": say what it really is.
-  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("read", path, "a folder"));
-  FileHandle file = Adopt(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                nullptr));
+  if (IsFolder(path)) ThrowNotRegular("read", path, "a folder");
+  FileHandle file = Adopt(win32::Create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
   if (!file.IsValid()) ThrowError("open", path, ::GetLastError());
   CheckRegular(file, "read", path);
   LARGE_INTEGER fileSize{};
-  if (!::GetFileSizeEx(Handle(file), &fileSize)) ThrowError("read", path, ::GetLastError());
-
+  if (!win32::Size(Handle(file), &fileSize)) ThrowError("read", path, ::GetLastError());
   return ReadWhole(static_cast<std::uint64_t>(fileSize.QuadPart > 0 ? fileSize.QuadPart : 0),
                    [&](char* into, std::size_t room) {
                      DWORD n = 0;
-                     // ReadFile takes a 32-bit count: large texts go in pieces.
-                     if (!::ReadFile(Handle(file), into, static_cast<DWORD>(std::min(room, kMaxPiece)),
-                                     &n, nullptr))
+                     if (!win32::Read(Handle(file), into,
+                                      static_cast<DWORD>(std::min(room, kMaxPiece)), &n))
                        ThrowError("read", path, ::GetLastError());
                      return static_cast<std::size_t>(n);
                    });
 }
 
-void ReplaceWholeFile(const std::string& path, std::string_view data) {
-  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
+// The file replaced, and its temporary file: open from the start, removed unless it was moved
+// into place. The handle is closed before the file is removed (members go in reverse order).
+struct FileReplacement::Work {
+  std::string path;
+  TemporaryFile temporary;
+  FileHandle file;
+};
+
+FileReplacement::FileReplacement(const std::string& path, std::size_t room) {
+  CheckWritable(path);
   // Named after this process, so that a later run can tell a leftover of a dead run from the
   // work of a live one.
-  TemporaryFile temporary(TemporaryNameBeside(path, ::GetCurrentProcessId()), DeleteQuietly);
+  std::unique_ptr<Work> work(new Work{
+      path, TemporaryFile(TemporaryNameBeside(path, ::GetCurrentProcessId()), DeleteQuietly),
+      FileHandle()});
+  const std::string& temporary = work->temporary.Path();
   auto create = [&] {
-    return ::CreateFileA(temporary.Path().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return Adopt(win32::Create(temporary, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
   };
-  FileHandle file = Adopt(create());
-  if (!file.IsValid() && ::GetLastError() == ERROR_FILE_EXISTS) {
+  work->file = create();
+  if (!work->file.IsValid() && ::GetLastError() == ERROR_FILE_EXISTS) {
     // Left by an earlier process that had the same id and was killed.
-    ::DeleteFileA(temporary.Path().c_str());
-    file = Adopt(create());
+    win32::Delete(temporary);
+    work->file = create();
   }
-  if (!file.IsValid()) {
+  if (!work->file.IsValid()) {
     const DWORD error = ::GetLastError();
-    temporary.Keep();  // not ours to remove: it was never created
+    work->temporary.Keep();  // not ours to remove: it was never created
     ThrowError("write", path, error);
   }
-  WriteAll(file, data, path);
-  if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
+  WriteRoom(work->file, room, path);
+  work_ = std::move(work);
+}
+
+FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
+FileReplacement::~FileReplacement() = default;
+
+void FileReplacement::Commit(std::string_view data) {
+  if (!work_) throw EInOutError("A file replacement was committed twice");
+  // Whatever happens here, the replacement is over: its temporary file goes unless moved.
+  const std::unique_ptr<Work> work = std::move(work_);
+  const std::string& path = work->path;
+  const HANDLE file = Handle(work->file);
+  // The room taken is overwritten from the start, and the file cut where the text ends.
+  if (!win32::SetPointer(file, 0)) ThrowError("write", path, ::GetLastError());
+  WriteAll(work->file, data, path);
+  if (!win32::SetEnd(file)) ThrowError("write", path, ::GetLastError());
+  if (const int error = work->file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
+  // The file may have become a folder or read-only since the replacement began.
+  const DWORD old = CheckWritable(path);
+  if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) &&
+      !win32::SetAttributes(work->temporary.Path(), old & kKeptAttributes))
+    ThrowError("write", path, ::GetLastError());
   // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
-  if (!::MoveFileExA(temporary.Path().c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+  if (!win32::Move(work->temporary.Path(), path, MOVEFILE_REPLACE_EXISTING))
     ThrowError("replace", path, ::GetLastError());
-  temporary.Keep();
+  work->temporary.Keep();
 }
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
-  if (IsFolder(path)) throw EInOutError(NotRegularFileMessage("write", path, "a folder"));
-  FileHandle file = Adopt(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  CheckWritable(path);
+  FileHandle file = Adopt(
+      win32::Create(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL));
   if (!file.IsValid()) ThrowError("write", path, ::GetLastError());
-  CheckRegular(file, "write", path);
-  WriteAll(file, data, path);
-  if (!::SetEndOfFile(Handle(file))) ThrowError("write", path, ::GetLastError());
-  if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
+  // Part of a new text, or an old one changed part of the way, says nothing true: such a file
+  // goes when the write fails, so that a reader finds a whole file or none.
+  bool changing = ::GetLastError() != ERROR_ALREADY_EXISTS;  // a file made here
+  try {
+    CheckRegular(file, "write", path);
+    changing = changing || !data.empty();  // a write that fails may have written a part
+    WriteAll(file, data, path);
+    if (!win32::SetEnd(Handle(file))) ThrowError("write", path, ::GetLastError());
+    changing = true;
+    if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
+  } catch (const EInOutError&) {
+    file.Close();
+    if (changing) DeleteQuietly(path);
+    throw;
+  }
 }
 
 void RemoveTemporariesOfDeadRuns(const std::string& path) {
   const std::string folder = path.substr(0, path.find_last_of("\\/:") + 1);
   const std::string base = path.substr(folder.size());
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((path + ".*.tmp").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = win32::FindFirst(path + ".*.tmp", &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = found.cFileName;
+    const std::string name = win32::Utf8Name(found.cFileName);
     const std::optional<unsigned long> owner = TemporaryOwner(name, base);
     // Only files of processes that are gone: a live run's temporary file is its work.
-    if (owner && *owner != ::GetCurrentProcessId() && ProcessIsGone(static_cast<DWORD>(*owner)))
+    if (owner && *owner != ::GetCurrentProcessId() &&
+        OwnerIsGone(static_cast<DWORD>(*owner), found.ftCreationTime))
       DeleteQuietly(folder + name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
+  } while (win32::FindNext(search, &found));
+  win32::FindEnd(search);
 }
 
 bool IsSpecialFile(const std::string& path) { return IsFolder(path); }

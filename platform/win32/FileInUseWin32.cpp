@@ -2,13 +2,14 @@
 // another process holds without sharing (or that is read-only, or not ours to write) cannot be
 // opened so.
 #include "platform/FileInUse.h"
-#include "platform/win32/Win32.h"
+
+#include "platform/win32/SystemCalls.h"
 
 namespace platform {
 
 FileHandle CreateFileExclusive(const std::string& FileName) {
-  const HANDLE handle = ::CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = win32::Create(FileName, GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL);
   return FileHandle(reinterpret_cast<FileHandle::Native>(handle));
 }
 

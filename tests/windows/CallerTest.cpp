@@ -1,15 +1,8 @@
 // The Windows calling scripts of examples/, run under Wine by Wine's own cmd and cscript as a
 // user on Windows runs them, on a fresh program folder holding the real Quillomar.exe: what they
 // print, their exit codes and the files they leave. (There is no Windows Python here, so the
-// Python caller is run by the Linux tests only.)
-//
-// Wine hands its arguments to a Windows program quoted only where they hold a space, so a command
-// string of the user's own reaches the batch file as a user writes it: in a batch file of the
-// user's, which gives control to the caller on its last line. Wine's cmd reads a value again
-// after it has put it into a line, which Windows' cmd never does: it drops a lone % from the
-// line given to /c and from the arguments one batch file gives another, and a lone ! from a
-// value put in with delayed expansion. So the batch file meets % (which it must write %% in its
-// demo string) only in that string, and ! only on Windows; cscript reads no value again.
+// Python caller is run by the Linux tests only.) How Wine's cmd differs from Windows' in what
+// it reads of a command string: tests/windows/WineCallers.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,85 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/WineCallers.h"
 #include "tests/windows/WineProgram.h"
-
-namespace {
-
-const std::string kDemoCommand =
-    "::LF=::SP|::CR=::SP|100%=all|a&b=a and b|x^2=x squared|'=::QD|World=Earth";
-const std::string kDemoInput = "Hello World\nx^2 is 100% of a&b, 'quoted'\n";
-const std::string kDemoOutput = "Hello Earth  x squared is all of a and b, \"quoted\"  \r\n";
-
-enum class Script { Batch, VBScript };
-
-// A Linux path as Wine's drive Z: names it.
-std::string WindowsPath(const std::filesystem::path& path) {
-  std::string name = "Z:" + path.lexically_normal().string();
-  for (char& c : name)
-    if (c == '/') c = '\\';
-  return name;
-}
-
-std::string ScriptPath(Script script) {
-  const auto examples = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples";
-  return WindowsPath(examples / (script == Script::Batch ? "calling-script.cmd"
-                                                         : "calling-script.vbs"));
-}
-
-struct CallerRun {
-  std::optional<int> exitCode;
-  std::string out, err;
-};
-
-// Runs a caller on folder with the input and, when given, the command string, and with its
-// time-out set when timeoutSeconds is not empty.
-class CallerRunner {
- public:
-  CallerRun Run(Script script, const WineProgramFolder& folder, const std::string& input,
-                const std::optional<std::string>& command, const std::string& timeoutSeconds = "") {
-    std::string programFolder = folder.WindowsFile("");
-    programFolder.pop_back();  // no trailing backslash: the scripts add their own
-    ChildProcess::Options options;
-    if (script == Script::VBScript) {
-      options.Argv = {"wine", "cscript", "//nologo", ScriptPath(script), programFolder, input};
-      if (command) options.Argv.push_back(*command);
-    } else if (!command) {
-      options.Argv = {"wine", "cmd", "/c", ScriptPath(script), programFolder, input};
-    } else {
-      std::string doubled;
-      for (const char c : *command) doubled += c == '%' ? std::string("%%") : std::string(1, c);
-      WriteFileBytes(scratch_.File("user.cmd"), "@\"" + ScriptPath(script) + "\" \"" +
-                                                    programFolder + "\" \"" + input + "\" \"" +
-                                                    doubled + "\"\r\n");
-      options.Argv = {"wine", "cmd", "/c", WindowsPath(scratch_.File("user.cmd"))};
-    }
-    options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
-    if (!timeoutSeconds.empty()) options.Env["QUILLOMAR_TIMEOUT"] = timeoutSeconds;
-    options.StdoutFile = scratch_.File("out");
-    options.StderrFile = scratch_.File("err");
-    ChildProcess process(options);
-    CallerRun run;
-    run.exitCode = process.Wait(std::chrono::seconds(120));
-    run.out = ReadFileBytes(options.StdoutFile);
-    run.err = ReadFileBytes(options.StderrFile);
-    return run;
-  }
-
-  // An input file outside the program folder, as Windows names it.
-  std::string Input(const std::string& text) {
-    WriteFileBytes(scratch_.File("input.txt"), text);
-    return WindowsPath(scratch_.File("input.txt"));
-  }
-
- private:
-  TempFolder scratch_;
-};
-
-const char* Name(Script script) { return script == Script::Batch ? "batch" : "VBScript"; }
-
-}  // namespace
 
 TEST(WineCaller, ScrubsWithACommandStringThatNeedsQuoting) {
   // The demo string, and one of the user's.

@@ -35,9 +35,10 @@ std::string ToUtf8(const std::string& text, const std::string& charset) {
 
 }  // namespace
 
-WineProgramFolder::WineProgramFolder() : folder_(root_.Path() / "program") {
-  std::filesystem::create_directory(folder_);
-  std::filesystem::copy_file(QUILLOMAR_WINDOWS_EXE, folder_ / "Quillomar.exe");
+WineProgramFolder::WineProgramFolder(const std::string& Program, const std::filesystem::path& Name)
+    : folder_(root_.Path() / Name) {
+  std::filesystem::create_directories(folder_);
+  std::filesystem::copy_file(Program, folder_ / "Quillomar.exe");
 }
 
 std::string WineProgramFolder::WindowsFile(const std::string& name) const {
@@ -56,6 +57,7 @@ ChildProcess WineProgramFolder::Start(const std::vector<std::string>& args,
     options.Argv.push_back(run.utf8Arguments ? arg : ToUtf8(arg, run.ansiCharset));
   options.Env = WineEnvironment(run.locale);
   if (!run.withDisplay) options.Env["DISPLAY"] = std::nullopt;
+  for (const auto& [name, value] : run.env) options.Env[name] = value;
   options.StderrFile = root_.File("stderr.txt");
   return ChildProcess(options);
 }

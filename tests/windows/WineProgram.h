@@ -7,6 +7,8 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,11 +27,15 @@ struct WineRunOptions {
   std::string ansiCharset = "CP1252";  // the ANSI code page, as iconv names it
   // The arguments are UTF-8 already, as Wine takes them: characters any code page may lack.
   bool utf8Arguments = false;
+  std::map<std::string, std::string> env;  // more of the environment (the program sees it too)
 };
 
 class WineProgramFolder {
  public:
-  WineProgramFolder();
+  // A fresh folder holding a copy of Program as Quillomar.exe; Name is the folder's name, or
+  // several folders' names one inside the other (a/b/c), in UTF-8 as Linux names it.
+  explicit WineProgramFolder(const std::string& Program = QUILLOMAR_WINDOWS_EXE,
+                             const std::filesystem::path& Name = "program");
 
   // A file of the program folder as Linux names it.
   std::string File(const std::string& name) const { return (folder_ / name).string(); }

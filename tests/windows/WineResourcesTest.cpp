@@ -129,7 +129,7 @@ TEST(WineResources, VersionInformationIsTheProjectsVersion) {
   for (const auto& [key, value] : expected) EXPECT_EQ(values[key], value) << key << "\n" << run.out;
 }
 
-TEST(WineResources, ManifestAsksForCommonControls6PerMonitorDpiAndTheCallersRights) {
+TEST(WineResources, ManifestAsksForCommonControls6PerMonitorDpiLongPathsAndTheCallersRights) {
   const HelperRun manifest = ReadResources("manifest");
   ASSERT_EQ(manifest.exitCode, 0) << manifest.out;
   const std::string wanted[] = {
@@ -148,13 +148,14 @@ TEST(WineResources, ManifestAsksForCommonControls6PerMonitorDpiAndTheCallersRigh
   // The ANSI code page stays the system's, the one calling scripts there write in.
   EXPECT_EQ(manifest.out.find("<activeCodePage"), std::string::npos) << manifest.out;
 
-  // The DPI settings as the system's own parser reads them, each in the namespace it belongs
-  // to: in a wrong one Windows ignores it without a word.
+  // The DPI and long-path settings as the system's own parser reads them, each in the namespace
+  // it belongs to: in a wrong one Windows ignores it without a word.
   const HelperRun settings = ReadResources("settings");
   ASSERT_EQ(settings.exitCode, 0) << settings.out;
   std::map<std::string, std::string> values = Values(settings.out);
   EXPECT_EQ(values["dpiAware"], "true/pm") << settings.out;
   EXPECT_EQ(values["dpiAwareness"], "PerMonitorV2, PerMonitor") << settings.out;
+  EXPECT_EQ(values["longPathAware"], "true") << settings.out;
 }
 
 TEST(WineResources, IconInEverySizeAndEachImageDecodes) {

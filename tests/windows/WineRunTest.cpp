@@ -10,7 +10,8 @@
 // - there is always a desktop, so a run that would ask in a box waits for an answer: runs that
 //   must not ask turn the dialogs off with ::SOE=F.
 // A read-only file counts as in use on Windows, but Wine running as root opens it anyway (root
-// ignores the permission bits that stand for it), so no test here relies on that.
+// ignores the permission bits that stand for it), so no test here relies on that; the program
+// still refuses to write it (AttributesAUserSetOnTheOutputAreKept).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -194,6 +195,47 @@ TEST(WineProgram, FailuresEndWithAReportInWindowsTerms) {
     // Nothing is left behind but the run files.
     for (const auto& entry : fs::directory_iterator(folder.File("")))
       EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+// The attributes a user set on a run file, set and read back the Windows way (attrib).
+//
+// A read-only file is not written. On Windows the in-use test's exclusive open already fails on
+// a read-only ModData.txt, so the run reports the file in use; Wine running as root opens it all
+// the same, and then the replacement itself refuses it, as the system would have refused to
+// write it. A hidden file is replaced and stays hidden.
+TEST(WineProgram, AttributesAUserSetOnTheOutputAreKept) {
+  const auto attrib = [](const WineProgramFolder& folder, const std::string& change) {
+    const TempFolder scratch;
+    ChildProcess::Options options;
+    options.Argv = {"wine", "cmd", "/c", "attrib"};
+    if (!change.empty()) options.Argv.push_back(change);
+    options.Argv.push_back(folder.WindowsFile("ModData.txt"));
+    options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
+    options.StdoutFile = scratch.File("out");
+    EXPECT_EQ(ChildProcess(options).Wait(std::chrono::seconds(60)), 0);
+    // "A    R       Z:\...": the letters before the path.
+    const std::string out = ReadFileBytes(options.StdoutFile);
+    return out.substr(0, out.find("Z:\\"));
+  };
+  struct Case { std::string name, change; char flag; std::string out, status; };
+  const std::string old = "output of an earlier run\r\n";
+  const Case cases[] = {
+      {"read-only: refused", "+r", 'R', old,
+       "ERROR\r\nCannot write file \"%ModData.txt\". It is read-only\r\n"},
+      {"hidden: replaced", "+h", 'H', "xby\r\n", "SUCCESS\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WineProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    WriteFileBytes(folder.File("ModData.txt"), old);
+    attrib(folder, c.change);
+    ASSERT_NE(attrib(folder, "").find(c.flag), std::string::npos);
+    EXPECT_EQ(folder.Run({"a=b|::SOE=F"}), 0);
+    ExpectOutput(folder, c.out);
+    ExpectStatus(folder, c.status);
+    EXPECT_NE(attrib(folder, "").find(c.flag), std::string::npos) << "the attribute is gone";
   }
 }
 

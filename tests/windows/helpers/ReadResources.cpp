@@ -2,8 +2,9 @@
 // system's own calls, and prints it one "key=value" line at a time:
 //   ReadResources version FILE     the version information: fixed numbers and string table
 //   ReadResources manifest FILE    the text of the application manifest (RT_MANIFEST 1)
-//   ReadResources settings FILE    the DPI settings of an activation context made from that
-//                                  manifest, as the system's side-by-side parser reads them
+//   ReadResources settings FILE    the DPI and long-path settings of an activation context made
+//                                  from that manifest, as the system's side-by-side parser reads
+//                                  them
 //   ReadResources icons FILE       each image of each icon group, and whether it decodes
 //   ReadResources modules NAME     the modules (path, file version) of a running process NAME
 // Exit code 1 when the file or process has no such thing, 2 for a wrong command line.
@@ -113,7 +114,8 @@ int PrintSettings(const char* file) {
   }
   struct Setting { const wchar_t* space; const wchar_t* name; };
   for (const Setting& s : {Setting{L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"},
-                           Setting{L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"}}) {
+                           Setting{L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"},
+                           Setting{L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"longPathAware"}}) {
     wchar_t value[256] = L"";
     SIZE_T written = 0;
     if (::QueryActCtxSettingsW(0, handle, s.space, s.name, value, 256, &written))
