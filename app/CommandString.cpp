@@ -78,7 +78,7 @@ bool TQuillomarForm::ProcessSide(const std::string& Side, const std::string& Rig
     ActOnCode(TheStr, WorkStr, RightStr, Sets);
     if (WorkStr == before && ++TimesThru > MaxTimesThru) {
       const std::string code = std::string(CtrlPrefix) + TheStr;
-      if (Fail(Failure::CodeNotFound, code) == TModalResult::mrAbort)
+      if (Fail(Failure::CodeNotFound, {code}) == TModalResult::mrAbort)
         FRun.Outcome.State = ScrubDefs::ProgState::Error;
       return false;
     }

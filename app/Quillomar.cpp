@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "app/ScrubOps.h"
 #include "platform/desktop/Desktop.h"
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<TQuillomarForm> QuillomarForm;
     Application.CreateForm(QuillomarForm);
     Application.Run();
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Quillomar: not enough memory to start\n";
   } catch (const std::exception& e) {
     std::cerr << "Quillomar: " << e.what() << "\n";
   }

@@ -9,6 +9,7 @@
 
 #include "app/RunErrors.h"
 #include "lib/ScrubDefs.h"
+#include "platform/FileRoutines.h"
 
 // One slot of the pair table: the text to search for and its replacement.
 struct Str_Pair {
@@ -36,15 +37,18 @@ struct RunOptions {
 struct RunFiles {
   std::string ProgFilePath;  // the program folder, ending with a path separator
   std::string CommStr;
+  // A character of the command string that the system's code page cannot carry ("?" stands in
+  // its place in CommStr): the run must not use that text.
+  std::optional<platform::UncarriedCharacter> CommStrUncarried;
   std::string DebugFile, InFile, OutFile, SemaFile;
 };
 
 // How the run is going: the program state, and the failure its report names (the last one set,
-// with the text the report shows: a search text, a code, the system's message).
+// with the values the report shows: a search text, a code, the system's message, a character).
 struct RunOutcome {
   ScrubDefs::ProgState State = ScrubDefs::ProgState::Normal;
   Error_Type ErrorType = Error_Type::etNone;
-  std::string ErrorValue;
+  FailureValues ErrorValues;
 
   bool Stopped() const { return State == ScrubDefs::ProgState::Error; }
 };

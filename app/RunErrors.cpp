@@ -12,6 +12,19 @@ namespace {
 // sets (the status file was never tested for being in use).
 const std::vector<std::string_view> kSuccess = {"SUCCESS"};
 
+// A command string that the system's code page could not carry whole: the character by its
+// Unicode number, and the code page by its number. The box says the same as the status file.
+const std::vector<std::string_view> kUncarried = {
+    "The command string holds the character {}, which code page {} cannot carry.",
+    "No text was processed. Write the command string with characters of that code page only;",
+    "control codes such as ::VL, ::QD or ::124 stand for characters by name or number."};
+
+std::vector<std::string_view> Joined(std::vector<std::string_view> First,
+                                     const std::vector<std::string_view>& Then) {
+  First.insert(First.end(), Then.begin(), Then.end());
+  return First;
+}
+
 const std::vector<ErrorRow>& Rows() {
   static const std::vector<ErrorRow> rows = {
       {Error_Type::etNone, kSuccess, {}},
@@ -61,6 +74,8 @@ const std::vector<ErrorRow>& Rows() {
         "and only the first 101 are read; the rest were not used."},
        {}},
       {Error_Type::etRunFailed, {"ERROR", "{}"}, {}},
+      {Error_Type::etUncarriedCharacter, Joined({"ERROR"}, kUncarried),
+       {{Failure::UncarriedCharacter, TMsgDlgButtons::OK, kUncarried}}},
   };
   return rows;
 }
@@ -74,10 +89,23 @@ Error_Type KindOfBoxless(Failure What) {
   }
 }
 
-std::string WithValue(std::string_view Line, std::string_view Value) {
-  std::string text(Line);
-  if (const std::size_t at = text.find("{}"); at != std::string::npos) text.replace(at, 2, Value);
-  return text;
+// The lines with each "{}" replaced by the next value, counted over all the lines; a "{}" past
+// the last value stays empty.
+std::vector<std::string> WithValues(const std::vector<std::string_view>& Lines,
+                                    const FailureValues& Values) {
+  std::vector<std::string> texts;
+  std::size_t next = 0;
+  for (std::string_view line : Lines) {
+    std::string text;
+    std::size_t at;
+    while ((at = line.find("{}")) != std::string_view::npos) {
+      text += line.substr(0, at);
+      if (next < Values.size()) text += Values[next++];
+      line.remove_prefix(at + 2);
+    }
+    texts.push_back(text + std::string(line));
+  }
+  return texts;
 }
 
 }  // namespace
@@ -102,17 +130,16 @@ Error_Type KindOf(Failure What) {
   return KindOfBoxless(What);
 }
 
-std::string BoxText(const FailureBox& Box, std::string_view Value) {
+std::string BoxText(const FailureBox& Box, const FailureValues& Values) {
+  const std::vector<std::string> lines = WithValues(Box.Lines, Values);
   std::string text;
-  for (std::size_t i = 0; i < Box.Lines.size(); ++i) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) text += StringsOps::cNL;
-    text += WithValue(Box.Lines[i], Value);
+    text += lines[i];
   }
   return text;
 }
 
-std::vector<std::string> StatusLines(Error_Type Kind, std::string_view Value) {
-  std::vector<std::string> lines;
-  for (std::string_view line : RowOf(Kind).Status) lines.push_back(WithValue(line, Value));
-  return lines;
+std::vector<std::string> StatusLines(Error_Type Kind, const FailureValues& Values) {
+  return WithValues(RowOf(Kind).Status, Values);
 }

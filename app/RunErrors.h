@@ -19,6 +19,7 @@ enum class Error_Type {
   etPosBeyondEOF,
   etTooManyPairs,  // elements beyond the pair table, or a pair in its last slot, were not used
   etRunFailed,     // an error of the system (a file, a number) stopped the run
+  etUncarriedCharacter,  // the command string holds a character the code page cannot carry
 };
 
 // The places where a run fails; several may share a kind.
@@ -31,9 +32,11 @@ enum class Failure {
   CodeNotFound,    // the loop guard stopped a pair
   TooManyEntries,  // more elements than the pair table uses
   RunFailed,       // the system raised an error; the application's own box shows it
+  UncarriedCharacter,  // the command string was not carried whole into the code page
 };
 
-// A box of a failure: its buttons and its lines, "{}" standing for the failure's text.
+// A box of a failure: its buttons and its lines, each "{}" standing for the next of the failure's
+// values (a search text, a code, a character and its code page).
 struct FailureBox {
   Failure What;
   platform::TMsgDlgButtons Buttons;
@@ -52,7 +55,10 @@ Error_Type KindOf(Failure What);
 // The box of a failure, or nullptr for a failure that shows none of its own.
 const FailureBox* BoxOf(Failure What);
 
-// The box's lines joined with CR LF, with the failure's text in place.
-std::string BoxText(const FailureBox& Box, std::string_view Value);
-// The status file's lines for a kind, with the failure's text in place.
-std::vector<std::string> StatusLines(Error_Type Kind, std::string_view Value);
+// The failure's values, in the order of the "{}" in its lines.
+using FailureValues = std::vector<std::string>;
+
+// The box's lines joined with CR LF, with the failure's values in place.
+std::string BoxText(const FailureBox& Box, const FailureValues& Values);
+// The status file's lines for a kind, with the failure's values in place.
+std::vector<std::string> StatusLines(Error_Type Kind, const FailureValues& Values);

@@ -1,9 +1,12 @@
 // The run's own files: the debug trace written at start-up and the status report at the end.
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "app/ScrubOps.h"
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
+#include "platform/FileRoutines.h"
 
 using namespace platform;
 
@@ -16,12 +19,38 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// The report's room: its fixed lines, and what they can quote of the run, a text of the command
+// string or a message naming a file of the program folder.
+std::size_t StatusRoom(const RunFiles& Files) {
+  return 4096 + Files.CommStr.size() + 4 * Files.ProgFilePath.size();
+}
+
 }  // namespace
+
+void TQuillomarForm::ReserveStatusRoom() {
+  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);
+  try {
+    FSemaphoreFile.Reserve(StatusRoom(FRun.Files));
+  } catch (const EInOutError&) {
+    // No room even now, or no file can stand there: the report tries again at its end, and
+    // tells what is wrong.
+  }
+}
+
+std::string TQuillomarForm::FailureText(const std::exception& E) const {
+  if (dynamic_cast<const std::bad_alloc*>(&E) || dynamic_cast<const std::length_error*>(&E)) {
+    const std::optional<std::uint64_t> size = FileSize(FRun.Files.InFile);
+    return "There was not enough memory to scrub \"" + ShownPath(FRun.Files.InFile) + "\"" +
+           (size ? " (" + std::to_string(*size) + " bytes)" : std::string()) +
+           ". Split the text into smaller pieces or free memory, then try again.";
+  }
+  return OneLine(E.what());
+}
 
 void TQuillomarForm::WriteDebugTrace() {
   FDebugTextFile.AssignFile(FRun.Files.DebugFile);
   FDebugTextFile.Rewrite();
-  FDebugTextFile.WriteLn(FRun.Files.ProgFilePath);
+  FDebugTextFile.WriteLn(ShownPath(FRun.Files.ProgFilePath));
   FDebugTextFile.WriteLn("");  // the web page's name: a run has none
   FDebugTextFile.WriteLn(FRun.Files.CommStr);
   FDebugTextFile.CloseFile();
@@ -33,9 +62,9 @@ void TQuillomarForm::WriteStatusReport() {
 
   // The report replaces the status file in one step, so a script that polls for the file never
   // reads it empty or half written.
-  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);
+  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);  // its room was taken at start-up
   FSemaphoreFile.Rewrite();
-  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValue))
+  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValues))
     FSemaphoreFile.WriteLn(line);
   try {
     FSemaphoreFile.CloseFile();
@@ -48,9 +77,9 @@ void TQuillomarForm::WriteStatusReport() {
 
 void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
-  if (FRun.Options.StopOnError) Application().ShowException(E);
-  const std::string failure = OneLine(E.what());
-  Record(Failure::RunFailed, failure);
+  const std::string failure = FailureText(E);
+  if (FRun.Options.StopOnError) Application().ShowException(failure);
+  Record(Failure::RunFailed, {failure});
   try {
     WriteStatusReport();
   } catch (const std::exception& statusError) {

@@ -63,7 +63,10 @@ void TQuillomarForm::FormCreate(TObject*) {
   RunFiles& files = FRun.Files;
   files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
   files.CommStr = DefaultCommStr;
-  if (!ParamStr(1).empty()) files.CommStr = ParamStr(1);
+  if (!ParamStr(1).empty()) {
+    files.CommStr = ParamStr(1);
+    files.CommStrUncarried = ParamUncarried(1);
+  }
   // Checked on the whole string before it is split, so that the dialogs are off already for the
   // first in-use test of the output.
   if (Pos("::SOE=F", files.CommStr) > 0) FRun.Options.StopOnError = false;
@@ -76,6 +79,8 @@ void TQuillomarForm::FormCreate(TObject*) {
   // What an earlier run that was killed while it replaced a file left beside it.
   for (const std::string* runFile : {&files.DebugFile, &files.OutFile, &files.SemaFile})
     RemoveTemporariesOfDeadRuns(*runFile);
+  // Before the run writes anything: a disk that fills during the run still takes its report.
+  ReserveStatusRoom();
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.
@@ -103,20 +108,20 @@ bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   return false;
 }
 
-TModalResult TQuillomarForm::Fail(Failure What, const std::string& Value) {
-  Record(What, Value);
-  return AskAbout(What, Value);
+TModalResult TQuillomarForm::Fail(Failure What, const FailureValues& Values) {
+  Record(What, Values);
+  return AskAbout(What, Values);
 }
 
-void TQuillomarForm::Record(Failure What, const std::string& Value) {
+void TQuillomarForm::Record(Failure What, const FailureValues& Values) {
   FRun.Outcome.ErrorType = KindOf(What);
-  FRun.Outcome.ErrorValue = Value;
+  FRun.Outcome.ErrorValues = Values;
 }
 
-TModalResult TQuillomarForm::AskAbout(Failure What, const std::string& Value) {
+TModalResult TQuillomarForm::AskAbout(Failure What, const FailureValues& Values) {
   const FailureBox* box = BoxOf(What);
   if (!box || !FRun.Options.StopOnError) return TModalResult::mrNone;
   Desktop& desktop = Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Value), box->Buttons, Left(), Top()});
+  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Values), box->Buttons, Left(), Top()});
 }

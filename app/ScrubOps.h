@@ -64,17 +64,20 @@ class TQuillomarForm : public platform::TForm {
   void ApplyOption(Option Sets, char Detail, const std::string& RightStr, SidesSet& Texts);
   std::string CutWindow(std::string InputText, const RunOptions& Options);
   static std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive);
+  void ReserveStatusRoom();
   void WriteDebugTrace();
   void WriteStatusReport();
   // Every run ends with a report: an error that escaped a step is shown, reported and the form
   // closed.
   void EndRunAfterError(const std::exception& E);
+  // What a person reads of an error that stopped the run.
+  std::string FailureText(const std::exception& E) const;
 
-  // A failure met: its kind and text become the run's report. Returns the answer of its box,
+  // A failure met: its kind and values become the run's report. Returns the answer of its box,
   // shown after a beep when error dialogs are on; mrNone when no box was shown.
-  platform::TModalResult Fail(Failure What, const std::string& Value = {});
-  platform::TModalResult AskAbout(Failure What, const std::string& Value);
-  void Record(Failure What, const std::string& Value);
+  platform::TModalResult Fail(Failure What, const FailureValues& Values = {});
+  platform::TModalResult AskAbout(Failure What, const FailureValues& Values);
+  void Record(Failure What, const FailureValues& Values);
 
   RunRecord FRun;
   platform::TTextFile FDebugTextFile;

@@ -1,5 +1,7 @@
 // The scrub pass: read the input text, cut the window the options choose, apply the pairs,
 // write the output text, then report and close.
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include "app/ScrubOps.h"
@@ -13,11 +15,24 @@ namespace {
 
 TextPos Length(const std::string& s) { return static_cast<TextPos>(s.size()); }
 
+// A character as Unicode names it: U+ and at least four hexadecimal digits.
+std::string UnicodeName(std::uint32_t CodePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
+  return name;
+}
+
 }  // namespace
 
 void TQuillomarForm::ReadAndScrub() {
   RunOutcome& outcome = FRun.Outcome;
-  if (IsFileInUse(FRun.Files.OutFile)) {
+  if (const auto& uncarried = FRun.Files.CommStrUncarried) {
+    // The command string as the code page has it is not what the caller wrote: none of it is
+    // used, and no text is read or written.
+    outcome.State = ScrubDefs::ProgState::Error;
+    Fail(Failure::UncarriedCharacter,
+         {UnicodeName(uncarried->CodePoint), std::to_string(uncarried->CodePage)});
+  } else if (IsFileInUse(FRun.Files.OutFile)) {
     // Asked once, and only with dialogs on: Retry goes on without testing again; the test
     // before saving catches a file that is still held.
     if (FRun.Options.StopOnError) {
@@ -70,7 +85,7 @@ std::string TQuillomarForm::CutWindow(std::string InputText, const RunOptions& O
       StartText = LowerCase(StartText);
       StartPos = PosExInLowerCase(StartText, InputText, 1);
     }
-    if (StartPos == 0 && Fail(Failure::StartTextNotFound, StartText) == TModalResult::mrAbort)
+    if (StartPos == 0 && Fail(Failure::StartTextNotFound, {StartText}) == TModalResult::mrAbort)
       FRun.Outcome.State = ScrubDefs::ProgState::Error;
   }
 
@@ -89,7 +104,7 @@ std::string TQuillomarForm::CutWindow(std::string InputText, const RunOptions& O
       TheCount = Length(EndText) + EndPos - StartPos;
     } else {
       TheCount = Length(InputText) - StartPos + 1;
-      Fail(Failure::EndTextNotFound, EndText);
+      Fail(Failure::EndTextNotFound, {EndText});
     }
   }
 

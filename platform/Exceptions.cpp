@@ -2,15 +2,28 @@
 
 #include <cstring>
 
+#include "platform/FileRoutines.h"
+
 namespace platform {
+namespace {
+
+std::string CannotDo(const std::string& action, const std::string& path) {
+  return "Cannot " + action + " file \"" + ShownPath(path) + "\". ";
+}
+
+}  // namespace
 
 std::string FileErrorMessage(const std::string& action, const std::string& path, int errnum) {
-  return "Cannot " + action + " file \"" + path + "\". " + std::strerror(errnum);
+  return CannotDo(action, path) + std::strerror(errnum);
 }
 
 std::string NotRegularFileMessage(const std::string& action, const std::string& path,
                                   const std::string& whatItIs) {
-  return "Cannot " + action + " file \"" + path + "\". It is " + whatItIs + ", not a regular file";
+  return CannotDo(action, path) + "It is " + whatItIs + ", not a regular file";
+}
+
+std::string ReadOnlyFileMessage(const std::string& action, const std::string& path) {
+  return CannotDo(action, path) + "It is read-only";
 }
 
 }  // namespace platform

@@ -24,11 +24,16 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// The messages name the file as a person reads it (ShownPath).
+
 // The message for a failed file operation: what was done, on which file, and why.
 std::string FileErrorMessage(const std::string& action, const std::string& path, int errnum);
 
 // The message for a file that is something else: "It is a folder, not a regular file".
 std::string NotRegularFileMessage(const std::string& action, const std::string& path,
                                   const std::string& whatItIs);
+
+// The message for a file the user may not write: "It is read-only".
+std::string ReadOnlyFileMessage(const std::string& action, const std::string& path);
 
 }  // namespace platform

@@ -6,9 +6,15 @@
 namespace platform {
 namespace {
 
-std::vector<std::string>& Arguments() {
-  static std::vector<std::string> args;
+std::vector<CommandLineArgument>& Arguments() {
+  static std::vector<CommandLineArgument> args;
   return args;
+}
+
+const CommandLineArgument* Argument(int Index) {
+  const auto& args = Arguments();
+  if (Index < 0 || static_cast<std::size_t>(Index) >= args.size()) return nullptr;
+  return &args[static_cast<std::size_t>(Index)];
 }
 
 std::optional<std::string>& ModuleFileNameOverride() {
@@ -18,13 +24,19 @@ std::optional<std::string>& ModuleFileNameOverride() {
 
 }  // namespace
 
-void SetCommandLineArguments(std::vector<std::string> Args) { Arguments() = std::move(Args); }
+void SetCommandLineArguments(std::vector<CommandLineArgument> Args) {
+  Arguments() = std::move(Args);
+}
 
 std::string ParamStr(int Index) {
   if (Index == 0) return GetModuleFileName();
-  const auto& args = Arguments();
-  if (Index < 0 || static_cast<std::size_t>(Index) >= args.size()) return {};
-  return args[static_cast<std::size_t>(Index)];
+  const CommandLineArgument* arg = Argument(Index);
+  return arg ? arg->Text : std::string();
+}
+
+std::optional<UncarriedCharacter> ParamUncarried(int Index) {
+  const CommandLineArgument* arg = Argument(Index);
+  return arg ? arg->Uncarried : std::nullopt;
 }
 
 void SetModuleFileNameForTesting(const std::string& Path) { ModuleFileNameOverride() = Path; }
@@ -32,7 +44,7 @@ void SetModuleFileNameForTesting(const std::string& Path) { ModuleFileNameOverri
 std::string GetModuleFileName() {
   if (ModuleFileNameOverride()) return *ModuleFileNameOverride();
   std::string path = SystemModuleFileName();
-  if (path.empty() && !Arguments().empty()) path = Arguments().front();
+  if (path.empty() && !Arguments().empty()) path = Arguments().front().Text;
   return path;
 }
 

@@ -50,8 +50,10 @@ void TApplication::HandleException(const std::exception& E) {
   if (!terminated_) Terminate();
 }
 
-void TApplication::ShowException(const std::exception& E) {
-  desktop_->ShowErrorBox(E.what(), Title());
+void TApplication::ShowException(const std::exception& E) { ShowException(std::string(E.what())); }
+
+void TApplication::ShowException(const std::string& Message) {
+  desktop_->ShowErrorBox(Message, Title());
 }
 
 std::string TApplication::Title() const {

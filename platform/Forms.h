@@ -48,6 +48,8 @@ class TApplication {
   std::function<void(const std::exception&)> OnException;
   // The standard error box: the error's message, the stop icon, OK, the title below.
   void ShowException(const std::exception& E);
+  // The same box with the message a person reads in place of the error's own.
+  void ShowException(const std::string& Message);
   // The title of the standard error box: the program file's name up to its first full stop,
   // every character after the first in lower case.
   std::string Title() const;

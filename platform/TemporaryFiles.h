@@ -19,8 +19,13 @@ class TemporaryFile {
  public:
   using Remove = void (*)(const std::string& path);
   TemporaryFile(std::string path, Remove remove) : path_(std::move(path)), remove_(remove) {}
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : path_(std::move(other.path_)), remove_(other.remove_) {
+    other.path_.clear();
+  }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(TemporaryFile&&) = delete;
   ~TemporaryFile() {
     if (!path_.empty()) remove_(path_);
   }

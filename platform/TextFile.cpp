@@ -7,6 +7,11 @@
 
 namespace platform {
 
+void TTextFile::Reserve(std::size_t Room) {
+  reserved_.reset();
+  reserved_.emplace(path_, Room);
+}
+
 void TTextFile::Rewrite() {
   text_.clear();
   open_ = true;
@@ -21,7 +26,11 @@ void TTextFile::WriteLn(std::string_view Line) {
 void TTextFile::CloseFile() {
   if (!open_) return;
   open_ = false;
-  ReplaceWholeFile(path_, text_);
+  if (!reserved_) return ReplaceWholeFile(path_, text_);
+  // Used once: a second close replaces the file the usual way.
+  FileReplacement reserved = std::move(*reserved_);
+  reserved_.reset();
+  reserved.Commit(text_);
 }
 
 }  // namespace platform

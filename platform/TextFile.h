@@ -4,16 +4,28 @@
 // the file's path and the system's reason.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/FileIO.h"
 
 namespace platform {
 
 class TTextFile {
  public:
-  void AssignFile(const std::string& FileName) { path_ = FileName; }
+  // A room reserved for another file is given up.
+  void AssignFile(const std::string& FileName) {
+    if (FileName != path_) reserved_.reset();
+    path_ = FileName;
+  }
   const std::string& FileName() const { return path_; }
 
+  // Takes room for a text of up to Room bytes now, so that the file can be replaced when it is
+  // closed even if the disk fills up meanwhile. Raises when there is no room; the file is then
+  // replaced as without it.
+  void Reserve(std::size_t Room);
   // Starts the file's new text, empty.
   void Rewrite();
   // Adds Line followed by CR LF.
@@ -27,6 +39,7 @@ class TTextFile {
   std::string path_;
   std::string text_;
   bool open_ = false;
+  std::optional<FileReplacement> reserved_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -116,50 +117,104 @@ std::string ReadWholeFile(const std::string& path) {
                    });
 }
 
-void ReplaceWholeFile(const std::string& path, std::string_view data) {
+struct FileReplacement::Work {
+  std::string path;    // as the caller named it, for messages
+  std::string target;  // the file that gets the text, its links followed
+  bool replacing = false;
+  struct stat old {};
+  TemporaryFile temporary;
+  FileHandle fd;
+};
+
+FileReplacement::FileReplacement(const std::string& path, std::size_t room) {
   const std::string target = ResolveLinks("write", path);
   struct stat old {};
   const bool replacing = RegularOrAbsent("write", path, target, old);
+  // The system's own write would refuse a file whose permission bits deny this user writing
+  // (root may write any); replacing it through a new file would get round that.
+  if (replacing && posix::Access(target, W_OK) != 0) {
+    if (errno == EACCES) throw EInOutError(ReadOnlyFileMessage("write", path));
+    ThrowError("write", path, errno);
+  }
 
   // Created new, never opened through a link, and named after this process so that a later run
   // can tell a leftover of a dead run from the work of a live one.
   TemporaryFile temporary(TemporaryNameBeside(target, ::getpid()), UnlinkQuietly);
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
-  FileHandle fd(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+  FileHandle fd(posix::Open(temporary.Path(), flags, mode));
   if (!fd.IsValid() && errno == EEXIST) {
     // Left by an earlier process that had the same id and was killed.
     posix::Unlink(temporary.Path());
-    fd = FileHandle(posix::Open(temporary.Path(), flags | O_CLOEXEC, mode));
+    fd = FileHandle(posix::Open(temporary.Path(), flags, mode));
   }
   if (!fd.IsValid()) {
     const int error = errno;
+    // A name too long is the temporary file's, which is longer than the file's own: say so.
+    const std::string failed = error == ENAMETOOLONG ? temporary.Path() : path;
     temporary.Keep();  // not ours to remove: it was never created
-    ThrowError("write", path, error);
+    ThrowError("write", failed, error);
   }
+  // The room is taken by writing it: a file system that allocates lazily would not keep it.
+  static const std::string kZeros(4096, '\0');
+  for (std::size_t left = room; left > 0;) {
+    const std::size_t piece = std::min(left, kZeros.size());
+    WriteAll(fd, std::string_view(kZeros).substr(0, piece), path);
+    left -= piece;
+  }
+  work_.reset(new Work{path, target, replacing, old, std::move(temporary), std::move(fd)});
+}
 
-  WriteAll(fd, data, path);
-  if (replacing) {
+void FileReplacement::Commit(std::string_view data) {
+  const std::unique_ptr<Work> work = std::move(work_);
+  const std::string& path = work->path;
+  if (posix::LSeek(Fd(work->fd), 0, SEEK_SET) != 0) ThrowError("write", path, errno);
+  WriteAll(work->fd, data, path);
+  if (posix::FTruncate(Fd(work->fd), static_cast<off_t>(data.size())) != 0)
+    ThrowError("write", path, errno);
+  if (work->replacing) {
     // The file keeps its owner (only root may give it away) and its permission bits, which the
     // creation mask may have cut.
+    const struct stat& old = work->old;
     if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-      posix::FChown(Fd(fd), old.st_uid, old.st_gid);
-    if (posix::FChmod(Fd(fd), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
+      posix::FChown(Fd(work->fd), old.st_uid, old.st_gid);
+    if (posix::FChmod(Fd(work->fd), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
   }
-  if (const int error = fd.Close()) ThrowError("write", path, error);
-  if (posix::Rename(temporary.Path(), target) != 0) ThrowError("replace", path, errno);
-  temporary.Keep();
+  if (const int error = work->fd.Close()) ThrowError("write", path, error);
+  if (posix::Rename(work->temporary.Path(), work->target) != 0)
+    ThrowError("replace", path, errno);
+  work->temporary.Keep();
 }
+
+FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
+FileReplacement::~FileReplacement() = default;
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
   const std::string target = ResolveLinks("write", path);
   struct stat st {};
-  RegularOrAbsent("write", path, target, st);
+  const bool existed = RegularOrAbsent("write", path, target, st);
   FileHandle fd = OpenRegular("write", path, target, O_WRONLY | O_CREAT, 0666, st);
-  WriteAll(fd, data, path);
-  if (posix::FTruncate(Fd(fd), static_cast<off_t>(data.size())) != 0)
-    ThrowError("write", path, errno);
-  if (const int error = fd.Close()) ThrowError("write", path, error);
+  // A file this made, or whose bytes it began to change, is removed if the write fails: a
+  // report is whole or not there, never empty or cut short.
+  bool changed = !existed;
+  try {
+    std::size_t written = 0;
+    while (written < data.size()) {
+      const ssize_t n = posix::Write(Fd(fd), data.data() + written, data.size() - written);
+      if (n < 0) ThrowError("write", path, errno);
+      if (n == 0) ThrowError("write", path, EIO);  // no progress: never loop on it
+      changed = true;
+      written += static_cast<std::size_t>(n);
+    }
+    if (posix::FTruncate(Fd(fd), static_cast<off_t>(data.size())) != 0)
+      ThrowError("write", path, errno);
+    if (const int error = fd.Close()) ThrowError("write", path, error);
+  } catch (const EInOutError&) {
+    fd.Close();
+    if (changed) posix::Unlink(target);
+    throw;
+  }
 }
 
 void RemoveTemporariesOfDeadRuns(const std::string& path) {

@@ -7,8 +7,11 @@
 
 namespace platform {
 
-std::vector<std::string> SystemCommandLineArguments(int argc, char** argv) {
-  return std::vector<std::string>(argv, argv + argc);
+std::vector<CommandLineArgument> SystemCommandLineArguments(int argc, char** argv) {
+  // The arguments are bytes already, in whatever the caller wrote: every one of them is carried.
+  std::vector<CommandLineArgument> args;
+  for (int i = 0; i < argc; ++i) args.push_back({argv[i], std::nullopt});
+  return args;
 }
 
 std::string SystemModuleFileName() {
@@ -23,5 +26,13 @@ bool FileExists(const std::string& FileName) {
   struct stat st {};
   return !FileName.empty() && posix::Stat(FileName, &st) == 0 && S_ISREG(st.st_mode);
 }
+
+std::optional<std::uint64_t> FileSize(const std::string& FileName) {
+  struct stat st {};
+  if (FileName.empty() || posix::Stat(FileName, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::string ShownPath(const std::string& Path) { return Path; }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The file-system calls the program makes on Linux, in one place: each retries when a signal
 // interrupts it and reports failure as -1 with errno set, as the system call does.
 //
+// Paths may be longer than the system's limit: such a path is reached through its folders.
+//
 // A build made for tests can stand a fault hook here that makes any one of these calls fail (or
 // ends the process there), to show that a run survives every failure in turn. The shipped
 // program never sets one.
@@ -27,6 +29,9 @@ int LStat(const std::string& path, struct stat* st);
 int ReadLink(const std::string& path, std::string& target);
 int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
+off_t LSeek(int fd, off_t offset, int whence);
+// Whether this process's user may use the file so (R_OK, W_OK).
+int Access(const std::string& path, int mode);
 int FTruncate(int fd, off_t length);
 int FChmod(int fd, mode_t mode);
 int FChown(int fd, uid_t owner, gid_t group);

@@ -29,7 +29,7 @@ constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
 
 [[noreturn]] void ThrowNotRegular(const char* action, const std::string& path,
                                   const char* whatItIs) {
-  throw EInOutError(NotRegularFileMessage(action, ShownPath(path), whatItIs));
+  throw EInOutError(NotRegularFileMessage(action, path, whatItIs));
 }
 
 bool IsFolder(const std::string& path) {
@@ -51,7 +51,7 @@ DWORD CheckWritable(const std::string& path) {
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotRegular("write", path, "a folder");
   if (attributes & FILE_ATTRIBUTE_READONLY)
-    throw EInOutError(win32::ReadOnlyFileMessage("write", path));
+    throw EInOutError(ReadOnlyFileMessage("write", path));
   return attributes;
 }
 

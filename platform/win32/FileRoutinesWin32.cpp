@@ -1,7 +1,6 @@
-// The Windows sides of the file routines: the command line, the program's own path, file
-// existence and the paths a person reads. Names go through the wide API (the program holds them
-// as UTF-8), so that a folder of any name and any depth is found.
-#include "platform/CommandLine.h"
+// The Windows sides of the file routines: the program's own path, file existence and the paths
+// a person reads. Names go through the wide API (the program holds them as UTF-8), so that a
+// folder of any name and any depth is found.
 #include "platform/Exceptions.h"
 #include "platform/FileRoutines.h"
 #include "platform/win32/SystemCalls.h"
@@ -24,8 +23,13 @@ std::string SystemModuleFileName() {
   }
 }
 
-std::vector<std::string> SystemCommandLineArguments(int, char**) {
-  return SplitCommandLine(::GetCommandLineA());
+std::optional<std::uint64_t> FileSize(const std::string& FileName) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (FileName.empty() ||
+      !::GetFileAttributesExW(win32::SystemPath(FileName).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {};
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool FileExists(const std::string& FileName) {

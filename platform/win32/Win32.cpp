@@ -89,8 +89,4 @@ std::string FileErrorMessage(const std::string& Action, const std::string& Path,
   return "Cannot " + Action + " file \"" + ShownPath(Path) + "\". " + SystemErrorText(Code);
 }
 
-std::string ReadOnlyFileMessage(const std::string& Action, const std::string& Path) {
-  return "Cannot " + Action + " file \"" + ShownPath(Path) + "\". It is read-only";
-}
-
 }  // namespace platform::win32

@@ -43,7 +43,4 @@ std::string SystemErrorText(DWORD Code);
 // path as a person reads it (ShownPath).
 std::string FileErrorMessage(const std::string& Action, const std::string& Path, DWORD Code);
 
-// A file whose read-only attribute is set was not written: "It is read-only".
-std::string ReadOnlyFileMessage(const std::string& Action, const std::string& Path);
-
 }  // namespace platform::win32

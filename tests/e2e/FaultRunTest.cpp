@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <thread>
 
 #include "tests/support/ExpectedTexts.h"
@@ -101,6 +102,14 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
        WriteInput,
        expected::CodeNotFoundStatus("::XY"),
        "k0x k99x k100x abcxdef\r\n"},
+      // The system would not let this user write it: the in-use test says so, and it is kept.
+      {"a read-only output", "a=b",
+       [](ProgramFolder& f) {
+         WriteInput(f);
+         WriteFileBytes(f.File("ModData.txt"), "OLD\r\n");
+         chmod(f.File("ModData.txt").c_str(), 0444);
+       },
+       expected::kModFileInUseStatus, "OLD\r\n", true},
       // The end text is searched from the first character; the count still runs from -5.
       {"negative start position with an end text", "::STP=-5|::ENT=x", WriteInput,
        "SUCCESS\r\n", "k0x k99x \r\n"},
@@ -254,6 +263,85 @@ TEST(FaultRun, AFullDiskStillLeavesAReportAndNoPartialOutput) {
     EXPECT_FALSE(Exists(result + "/ModData.txt"));
     EXPECT_EQ(ReadFileBytes(result + "/RawData.txt"), raw);
     EXPECT_EQ(LeftBehind(result), std::vector<std::string>{});
+  }
+}
+
+TEST(FaultRun, AFillingDiskNeverLeavesAnEmptyOrPartialReport) {
+  ChildProcess::Options probe;
+  probe.Argv = {"unshare", "-m", "true"};
+  if (ChildProcess(probe).Wait(std::chrono::seconds(10)) != 0)
+    GTEST_SKIP() << "no private mount namespace here (unshare -m needs root)";
+
+  // Free space swept in steps of one block, from none to room for everything: somewhere in
+  // between the output fits and a new report would not, had its room not been taken first.
+  const std::string raw(40 << 10, 'a');
+  const std::string output = std::string(40 << 10, 'b') + "\r\n";
+  constexpr int kStepKib = 4, kMaxFreeKib = 96;
+  for (const bool oldFiles : {false, true}) {
+    SCOPED_TRACE(oldFiles ? "with the files of an earlier run" : "in a new folder");
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), raw);
+    const std::string oldStatus = "OLD STATUS OF AN EARLIER RUN\r\n", oldOutput = "OLD\r\n";
+    if (oldFiles) {
+      WriteFileBytes(folder.File("ScrubSemaphore.txt"), oldStatus);
+      WriteFileBytes(folder.File("ModData.txt"), oldOutput);
+    }
+    const auto root = std::filesystem::path(folder.File("")).parent_path().parent_path();
+    const std::string disk = (root / "disk").string(), results = (root / "after").string();
+    std::filesystem::create_directory(disk);
+    std::filesystem::create_directory(results);
+    const auto programKib = std::filesystem::file_size(folder.File("Quillomar")) / 1024 + 1;
+    const std::string sizeKib = std::to_string(programKib + 40 + 2 * kMaxFreeKib);
+
+    ChildProcess::Options options;
+    options.Argv = {"unshare", "-m", TESTS_SOURCE_DIR "/e2e/sweep-small-disk.sh", sizeKib,
+                    folder.File(""), disk, results, std::to_string(kStepKib),
+                    std::to_string(kMaxFreeKib), "a=b"};
+    ChildProcess sweep(options);
+    ASSERT_EQ(sweep.Wait(std::chrono::seconds(120)), 0);
+
+    int reports = 0, successes = 0;
+    for (int free = 0; free <= kMaxFreeKib; free += kStepKib) {
+      SCOPED_TRACE(std::to_string(free) + " KiB free");
+      const std::string after = results + "/" + std::to_string(free);
+      const std::string stderrText = ReadFileBytes(after + ".stderr");
+      ASSERT_EQ(ReadFileBytes(after + ".exit"), "0\n") << stderrText;
+      EXPECT_EQ(LeftBehind(after), std::vector<std::string>{});
+      EXPECT_EQ(ReadFileBytes(after + "/RawData.txt"), raw);
+
+      const bool newOutput = Exists(after + "/ModData.txt") &&
+                             ReadFileBytes(after + "/ModData.txt") == output;
+      if (!newOutput) {
+        if (oldFiles)
+          EXPECT_EQ(ReadFileBytes(after + "/ModData.txt"), oldOutput);
+        else
+          EXPECT_FALSE(Exists(after + "/ModData.txt"));
+      }
+      if (!Exists(after + "/ScrubSemaphore.txt")) {
+        // Only when not one byte could be written: then standard error has the words.
+        EXPECT_FALSE(oldFiles);
+        EXPECT_FALSE(newOutput);
+        EXPECT_NE(stderrText.find("no status report either"), std::string::npos) << stderrText;
+        continue;
+      }
+      ++reports;
+      const std::string status = ReadFileBytes(after + "/ScrubSemaphore.txt");
+      if (newOutput) {
+        // The output that was written is told as a success, every time.
+        EXPECT_EQ(status, "SUCCESS\r\n");
+        ++successes;
+      } else {
+        // A whole report of this run: its first line, a reason, the last line ended.
+        EXPECT_EQ(status.rfind("ERROR\r\n", 0), 0u) << status;
+        EXPECT_GT(status.size(), 9u) << status;
+        EXPECT_EQ(status.substr(status.size() - 2), "\r\n") << status;
+        EXPECT_EQ(status.find('\0'), std::string::npos) << "zeros of the reserved room";
+      }
+    }
+    std::cout << (oldFiles ? "with old files: " : "new folder: ") << reports << " of "
+              << kMaxFreeKib / kStepKib + 1 << " runs left a report, " << successes
+              << " of them SUCCESS\n";
+    EXPECT_GT(successes, 0) << "the sweep never reached a disk with room enough";
   }
 }
 

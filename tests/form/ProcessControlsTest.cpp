@@ -33,7 +33,7 @@ Fields Read(InProcessRun& run) {
   return {o.StartText,        o.EndText,          o.StartPos,
           o.StrCount,         o.STTCaseSensitive, o.ENTCaseSensitive,
           o.RCSCaseSensitive, o.StopOnError,      run.Form().AlphaBlendValue(),
-          guarded ? r.Outcome.ErrorValue : std::string()};
+          guarded ? r.Outcome.ErrorValues.at(0) : std::string()};
 }
 
 bool operator==(const Fields& a, const Fields& b) {

@@ -22,7 +22,7 @@ struct WindowCase {
   Error_Type error = Error_Type::etNone;
   std::vector<TMsgDlgButtons> boxes;
   ScrubDefs::ProgState state = ScrubDefs::ProgState::Normal;
-  std::string named;  // the text a failure's report names: the search text as it was compared
+  FailureValues named;  // what a failure's report names: the search text as it was compared
 };
 
 }  // namespace
@@ -42,7 +42,7 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
        .window = "abcd"},
       {.name = "end text searched from its length past the start", .input = "abcd\r\n",
        .startText = "b", .endText = "cd", .window = "bcd\r\n", .error = E::etEndSrchFail,
-       .boxes = {B::OK}, .named = "cd"},
+       .boxes = {B::OK}, .named = {"cd"}},
       {.name = "start position and count", .input = "abcdef\r\n", .startPos = 2, .count = 3,
        .window = "bcd"},
       {.name = "count cut short at the end", .input = "abcdef\r\n", .startPos = 5, .count = 100,
@@ -56,23 +56,23 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
        .boxes = {B::OK, B::OK}},
       {.name = "start text not found, OK", .input = "xyz\r\n", .startText = "ABC",
        .sttCase = false, .window = "xyz\r\n", .error = E::etStartSrchFail,
-       .boxes = {B::OKAbort}, .named = "abc"},
+       .boxes = {B::OKAbort}, .named = {"abc"}},
       {.name = "start text not found, Abort", .input = "xyz\r\n", .startText = "q",
        .endText = "y", .answers = {TModalResult::mrAbort}, .window = "",
        .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .state = ScrubDefs::ProgState::Error,
-       .named = "q"},
+       .named = {"q"}},
       {.name = "start text not found, end text found", .input = "abcdef\r\n", .startText = "zz",
        .endText = "c", .window = "abcd", .error = E::etStartSrchFail, .boxes = {B::OKAbort},
-       .named = "zz"},
+       .named = {"zz"}},
       {.name = "searches without case lower the texts", .input = "aBcDeF\r\n",
        .startText = "b", .endText = "E", .sttCase = false, .entCase = false, .window = "BcDe"},
       {.name = "search without case is ASCII only", .input = "a\xC4" "b\r\n",
        .startText = "\xE4", .sttCase = false, .window = "a\xC4" "b\r\n",
-       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .named = "\xE4"},
+       .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .named = {"\xE4"}},
       {.name = "a negative start position searches from the first character",
        .input = "abcdef\r\n", .endText = "b", .startPos = -5, .window = "abcdef\r\n"},
       {.name = "dialogs off: same fallbacks, no boxes", .input = "abc\r\n", .endText = "zz",
-       .dialogs = false, .window = "abc\r\n", .error = E::etEndSrchFail, .named = "zz"},
+       .dialogs = false, .window = "abc\r\n", .error = E::etEndSrchFail, .named = {"zz"}},
       {.name = "empty input: nothing searched", .input = "", .startText = "zz", .endText = "q",
        .window = "", .error = E::etNone},
   };
@@ -94,7 +94,7 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
     EXPECT_EQ(f.CutWindow(c.input, options), c.window);
     EXPECT_EQ(f.Run().Outcome.ErrorType, c.error);
     EXPECT_EQ(f.Run().Outcome.State, c.state);
-    EXPECT_EQ(f.Run().Outcome.ErrorValue, c.named);
+    EXPECT_EQ(f.Run().Outcome.ErrorValues, c.named);
     std::vector<TMsgDlgButtons> shown;
     for (const auto& b : run.Desktop().Boxes) shown.push_back(b.Box.Buttons);
     EXPECT_EQ(shown, c.boxes);

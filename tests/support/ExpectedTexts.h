@@ -32,6 +32,16 @@ inline const std::string kTooManyEntriesStatus =
     "Only the first 100 entries are applied as replacement pairs\r\n"
     "and only the first 101 are read; the rest were not used.\r\n";
 
+// The Windows program's command string held a character its ANSI code page cannot carry.
+inline const std::string kUncarriedHelp =
+    "No text was processed. Write the command string with characters of that code page only;\r\n"
+    "control codes such as ::VL, ::QD or ::124 stand for characters by name or number.";
+
+inline std::string UncarriedStatus(const std::string& character, const std::string& codePage) {
+  return "ERROR\r\nThe command string holds the character " + character + ", which code page " +
+         codePage + " cannot carry.\r\n" + kUncarriedHelp + "\r\n";
+}
+
 // Message boxes: lines joined with CR LF, none at the end.
 inline const std::string kModFileInUseBox =
     "         The ModData.txt file is in use\r\n"
@@ -63,6 +73,11 @@ inline const std::string kPosBeyondEndBox =
     "The Start Position sent is beyond the end of the file \r\n"
     "A new ModData.txt file will be generated, however the \r\n"
     "text processed will be from the start of the RawData file.";
+
+inline std::string UncarriedBox(const std::string& character, const std::string& codePage) {
+  return "The command string holds the character " + character + ", which code page " +
+         codePage + " cannot carry.\r\n" + kUncarriedHelp;
+}
 
 inline std::string CodeNotFoundBox(const std::string& code) {
   return "ERROR: Could not find  " + code + "\r\nCheck the spelling and format of the entries in "

@@ -3,10 +3,11 @@
 #include "platform/FileRoutines.h"
 
 InProcessRun::InProcessRun(std::optional<std::string> CommandString,
-                           std::optional<std::string> RawData) {
+                           std::optional<std::string> RawData,
+                           std::optional<platform::UncarriedCharacter> Uncarried) {
   platform::SetModuleFileNameForTesting(folder_.File("Quillomar"));
-  std::vector<std::string> args{"Quillomar"};
-  if (CommandString) args.push_back(*CommandString);
+  std::vector<platform::CommandLineArgument> args{{"Quillomar", std::nullopt}};
+  if (CommandString) args.push_back({*CommandString, Uncarried});
   platform::SetCommandLineArguments(args);
   if (RawData) WriteFileBytes(folder_.File("RawData.txt"), *RawData);
   auto desktop = std::make_unique<ScriptedDesktop>();

@@ -7,15 +7,19 @@
 #include <string>
 
 #include "app/ScrubOps.h"
+#include "platform/FileRoutines.h"
 #include "tests/support/QuillomarFormInspector.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempFolder.h"
 
 class InProcessRun {
  public:
-  // CommandString nullopt: started without an argument.
+  // CommandString nullopt: started without an argument. Uncarried: a character of the command
+  // string that the system's code page could not carry, as the Windows platform hands it over
+  // (the command string then has "?" in its place).
   explicit InProcessRun(std::optional<std::string> CommandString,
-                        std::optional<std::string> RawData = std::string());
+                        std::optional<std::string> RawData = std::string(),
+                        std::optional<platform::UncarriedCharacter> Uncarried = std::nullopt);
   ~InProcessRun();
 
   ScriptedDesktop& Desktop() { return *desktop_; }

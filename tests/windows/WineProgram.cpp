@@ -53,7 +53,8 @@ ChildProcess WineProgramFolder::Start(const std::vector<std::string>& args,
                                       const WineRunOptions& run) {
   ChildProcess::Options options;
   options.Argv = {"wine", File("Quillomar.exe")};
-  for (const std::string& arg : args) options.Argv.push_back(ToUtf8(arg, run.ansiCharset));
+  for (const std::string& arg : args)
+    options.Argv.push_back(run.utf8Arguments ? arg : ToUtf8(arg, run.ansiCharset));
   options.Env = WineEnvironment(run.locale);
   if (!run.withDisplay) options.Env["DISPLAY"] = std::nullopt;
   for (const auto& [name, value] : run.env) options.Env[name] = value;

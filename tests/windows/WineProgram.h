@@ -25,6 +25,8 @@ struct WineRunOptions {
   bool withDisplay = true;            // without one the program has no desktop to show anything
   std::string locale = "C.UTF-8";     // always a UTF-8 locale: Wine reads its arguments so
   std::string ansiCharset = "CP1252";  // the ANSI code page, as iconv names it
+  // The arguments are UTF-8 already, as Wine takes them: characters any code page may lack.
+  bool utf8Arguments = false;
   std::map<std::string, std::string> env;  // more of the environment (the program sees it too)
 };
 
