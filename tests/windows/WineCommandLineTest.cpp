@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr WineRunOptions kUtf8Arguments{.utf8Arguments = true};
+const WineRunOptions kUtf8Arguments{.utf8Arguments = true};
 const std::string kEarlierOutput = "output of an earlier run\r\n";
 
 // A program folder with an input and the output of an earlier run.
