@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "FaultSetting.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace {
@@ -34,28 +35,21 @@ void ReportCalls() {
   ::dprintf(STDERR_FILENO, "fault injection: %ld file-system calls\n", callsMade);
 }
 
+void Say(const std::string& text) { ::dprintf(STDERR_FILENO, "%s", text.c_str()); }
+
 bool Install() {
-  const char* setting = std::getenv("QUILLOMAR_FAULT");
-  if (!setting) return false;
-  const std::string value = setting;
-  const std::size_t colon = value.find(':');
-  failingCall = std::atol(value.substr(0, colon).c_str());
-  const std::string what = colon == std::string::npos ? "" : value.substr(colon + 1);
+  const std::optional<FaultSetting> fault = ReadFaultSetting(Say);
+  if (!fault) return false;
+  failingCall = fault->call;
   static const struct {
     const char* name;
     int error;
   } kinds[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"KILL", 0}};
-  bool known = failingCall == 0;
   for (const auto& kind : kinds)
-    if (what == kind.name) {
+    if (fault->kind == kind.name) {
       failWith = kind.error;
       failName = kind.name;
-      known = true;
     }
-  if (!known) {
-    ::dprintf(STDERR_FILENO, "fault injection: cannot read QUILLOMAR_FAULT=%s\n", setting);
-    std::_Exit(2);
-  }
   platform::posix::SetFaultHook(OnFileSystemCall);
   std::atexit(ReportCalls);
   return true;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FaultSetting.h"
 #include "platform/win32/SystemCalls.h"
 
 namespace {
@@ -44,12 +45,9 @@ DWORD OnFileCall(const char* call) {
 void ReportCalls() { Say("fault injection: " + std::to_string(callsMade) + " file-system calls\n"); }
 
 bool Install() {
-  const char* setting = std::getenv("QUILLOMAR_FAULT");
-  if (!setting) return false;
-  const std::string value = setting;
-  const std::size_t colon = value.find(':');
-  failingCall = std::atol(value.substr(0, colon).c_str());
-  const std::string what = colon == std::string::npos ? "" : value.substr(colon + 1);
+  const std::optional<FaultSetting> fault = ReadFaultSetting(Say);
+  if (!fault) return false;
+  failingCall = fault->call;
   static const struct {
     const char* name;
     DWORD error;
@@ -57,17 +55,11 @@ bool Install() {
                {"EIO", ERROR_IO_DEVICE},
                {"EACCES", ERROR_ACCESS_DENIED},
                {"KILL", 0}};
-  bool known = failingCall == 0;
   for (const auto& kind : kinds)
-    if (what == kind.name) {
+    if (fault->kind == kind.name) {
       failWith = kind.error;
       failName = kind.name;
-      known = true;
     }
-  if (!known) {
-    Say("fault injection: cannot read QUILLOMAR_FAULT=" + value + "\n");
-    std::_Exit(2);
-  }
   platform::win32::SetFaultHook(OnFileCall);
   std::atexit(ReportCalls);
   return true;
