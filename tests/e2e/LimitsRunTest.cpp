@@ -139,6 +139,13 @@ TEST(LimitsRun, ANameTooLongIsToldOfTheFileWhoseNameItIs) {
 }
 
 TEST(LimitsRun, NotEnoughMemoryIsToldInWordsWithTheTextsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
+#endif
+#endif
   ProgramFolder folder;
   const std::string raw(150'000'000, 'a');
   WriteFileBytes(folder.File("RawData.txt"), raw);
