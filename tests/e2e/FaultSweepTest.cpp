@@ -10,7 +10,10 @@
 #include <iostream>
 #include <memory>
 
+#include "tests/support/FaultSweepChecks.h"
 #include "tests/support/ProgramFolder.h"
+
+using namespace fault_sweep;
 
 namespace {
 
@@ -21,16 +24,6 @@ struct Scenario {
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
-
-const std::string kOldOutput = "output of an earlier run\r\n";
-const std::string kOldStatus = "STATUS OF AN EARLIER RUN\r\n";
-const char* const kFaults[] = {"ENOSPC", "EIO", "EACCES", "KILL"};
-
-std::string Repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
 
 // One run of the test build with one call failed, in a program folder of its own.
 struct FaultRun {
@@ -43,25 +36,9 @@ struct FaultRun {
   std::chrono::milliseconds took{0};
 };
 
-bool IsCompleteReport(const std::string& status) {
-  return (status.rfind("SUCCESS\r\n", 0) == 0 || status.rfind("ERROR\r\n", 0) == 0) &&
-         status.size() >= 2 && status.compare(status.size() - 2, 2, "\r\n") == 0;
-}
-
-std::vector<std::string> LeftBehind(const std::string& folder) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
-  return left;
-}
-
 class FaultSweep : public testing::TestWithParam<Scenario> {
  protected:
-  void Prepare(ProgramFolder& folder) {
-    WriteFileBytes(folder.File("RawData.txt"), GetParam().raw);
-    WriteFileBytes(folder.File("ModData.txt"), kOldOutput);
-    WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
-  }
+  void Prepare(const ProgramFolder& folder) { fault_sweep::Prepare(folder, GetParam().raw); }
 };
 
 }  // namespace
@@ -70,14 +47,15 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
   const Scenario& scenario = GetParam();
 
   // The run without a fault: what the run must give, and how many calls it makes.
-  ProgramFolder clean(QUILLOMAR_FAULT_INJECTION_BINARY);
-  Prepare(clean);
-  ASSERT_EQ(clean.Run(scenario.commStr, std::chrono::seconds(10), {{"QUILLOMAR_FAULT", "0"}}), 0);
-  const std::string newOutput = ReadFileBytes(clean.File("ModData.txt"));
-  const std::string newStatus = ReadFileBytes(clean.File("ScrubSemaphore.txt"));
-  ASSERT_NE(newOutput, kOldOutput);
-  ASSERT_TRUE(IsCompleteReport(newStatus)) << newStatus;
-  ASSERT_NE(clean.Stderr().find("file-system calls"), std::string::npos) << clean.Stderr();
+  ProgramFolder cleanFolder(QUILLOMAR_FAULT_INJECTION_BINARY);
+  Prepare(cleanFolder);
+  ASSERT_EQ(cleanFolder.Run(scenario.commStr, std::chrono::seconds(10), {{"QUILLOMAR_FAULT", "0"}}), 0);
+  const CleanRun clean{ReadFileBytes(cleanFolder.File("ModData.txt")),
+                       ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  ASSERT_NE(clean.output, kOldOutput);
+  ASSERT_TRUE(IsCompleteReport(clean.status)) << clean.status;
+  ASSERT_NE(cleanFolder.Stderr().find("file-system calls"), std::string::npos)
+      << cleanFolder.Stderr();
 
   constexpr long kCallLimit = 1000;  // far beyond any run: a sweep that gets here never ends
   int runs = 0;
@@ -105,34 +83,11 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
     std::vector<FaultRun*> killed;
     for (FaultRun& r : batch) {
       SCOPED_TRACE("call " + std::to_string(r.call) + " fails with " + r.fault);
-      const std::string stderrText = r.folder->Stderr();
-      const bool reached =
-          stderrText.find("call " + std::to_string(r.call) + " (") != std::string::npos;
-      const std::string output = ReadFileBytes(r.folder->File("ModData.txt"));
-      const std::string status = ReadFileBytes(r.folder->File("ScrubSemaphore.txt"));
-      EXPECT_EQ(ReadFileBytes(r.folder->File("RawData.txt")), scenario.raw);
-      EXPECT_TRUE(output == kOldOutput || output == newOutput) << output.size() << " bytes";
-      if (status.rfind("SUCCESS", 0) == 0) {
-        EXPECT_EQ(output, newOutput);
+      switch (CheckFaultedRun(*r.folder, r.call, r.fault, scenario.raw, clean, r.exit, 128 + 9)) {
+        case Faulted::PastTheEnd: pastTheEnd = true; break;
+        case Faulted::Ended: killed.push_back(&r); break;
+        case Faulted::Finished: EXPECT_LT(r.took, std::chrono::seconds(5)); break;
       }
-
-      if (!reached) {  // the run ended before that call: a run without a fault
-        pastTheEnd = true;
-        EXPECT_EQ(r.exit, 0);
-        EXPECT_EQ(output, newOutput);
-        EXPECT_EQ(status, newStatus);
-        continue;
-      }
-      if (r.fault == std::string("KILL")) {
-        EXPECT_EQ(r.exit, 128 + 9);
-        EXPECT_TRUE(status == kOldStatus || IsCompleteReport(status)) << status;
-        killed.push_back(&r);
-        continue;
-      }
-      EXPECT_EQ(r.exit, 0) << stderrText;
-      EXPECT_LT(r.took, std::chrono::seconds(5));
-      EXPECT_TRUE(IsCompleteReport(status)) << status << stderrText;
-      EXPECT_EQ(LeftBehind(r.folder->File("")), std::vector<std::string>{});
     }
 
     // The run after a killed one clears away what it left and does the work.
@@ -141,16 +96,13 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
     }
     for (FaultRun* r : killed) {
       SCOPED_TRACE("the run after a kill at call " + std::to_string(r->call));
-      EXPECT_EQ(r->process->Wait(std::chrono::seconds(20)), 0);
-      EXPECT_EQ(LeftBehind(r->folder->File("")), std::vector<std::string>{});
-      EXPECT_EQ(ReadFileBytes(r->folder->File("ModData.txt")), newOutput);
-      EXPECT_EQ(ReadFileBytes(r->folder->File("ScrubSemaphore.txt")), newStatus);
+      CheckRunAfterEnding(*r->folder, r->process->Wait(std::chrono::seconds(20)), clean);
       ++runs;
     }
     if (testing::Test::HasFailure()) break;  // one broken batch says enough
   }
   EXPECT_TRUE(pastTheEnd) << "the sweep reached call " << call << " and was still going";
-  std::cout << scenario.name << ": " << clean.Stderr().substr(clean.Stderr().rfind("fault injection:"))
+  std::cout << scenario.name << ": " << cleanFolder.Stderr().substr(cleanFolder.Stderr().rfind("fault injection:"))
             << "sweep: " << runs << " runs\n";
 }
 

@@ -15,7 +15,10 @@
 #include <memory>
 #include <optional>
 
+#include "tests/support/FaultSweepChecks.h"
 #include "tests/windows/WineProgram.h"
+
+using namespace fault_sweep;
 
 namespace {
 
@@ -27,33 +30,12 @@ struct Scenario {
 
 void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
 
-const std::string kOldOutput = "output of an earlier run\r\n";
-const std::string kOldStatus = "STATUS OF AN EARLIER RUN\r\n";
-const char* const kFaults[] = {"ENOSPC", "EIO", "EACCES", "KILL"};
 constexpr int kEndedExitCode = 137;  // the switch's TerminateProcess
 
 std::string FaultBuild() {
   return (std::filesystem::path(QUILLOMAR_WINDOWS_EXE).parent_path() /
           "Quillomar_fault_injection.exe")
       .string();
-}
-
-std::string Repeat(const std::string& s, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += s;
-  return out;
-}
-
-bool IsCompleteReport(const std::string& status) {
-  return (status.rfind("SUCCESS\r\n", 0) == 0 || status.rfind("ERROR\r\n", 0) == 0) &&
-         status.compare(status.size() - 2, 2, "\r\n") == 0;
-}
-
-std::vector<std::string> LeftBehind(const std::string& folder) {
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
-  return left;
 }
 
 WineRunOptions Headless(const std::string& fault) {
@@ -73,11 +55,7 @@ struct FaultRun {
 
 class WineFaultSweep : public testing::TestWithParam<Scenario> {
  protected:
-  void Prepare(const WineProgramFolder& folder) {
-    WriteFileBytes(folder.File("RawData.txt"), GetParam().raw);
-    WriteFileBytes(folder.File("ModData.txt"), kOldOutput);
-    WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
-  }
+  void Prepare(const WineProgramFolder& folder) { fault_sweep::Prepare(folder, GetParam().raw); }
 };
 
 }  // namespace
@@ -87,14 +65,15 @@ TEST_P(WineFaultSweep, EveryWindowsFileCallFailedInTurnAndTheRunEndedAtEach) {
   const auto began = std::chrono::steady_clock::now();
 
   // The run without a fault: what the run must give, and how many calls it makes.
-  WineProgramFolder clean(FaultBuild());
-  Prepare(clean);
-  ASSERT_EQ(clean.Run({scenario.commStr}, std::chrono::seconds(60), Headless("0")), 0);
-  const std::string newOutput = ReadFileBytes(clean.File("ModData.txt"));
-  const std::string newStatus = ReadFileBytes(clean.File("ScrubSemaphore.txt"));
-  ASSERT_NE(newOutput, kOldOutput);
-  ASSERT_TRUE(IsCompleteReport(newStatus)) << newStatus;
-  ASSERT_NE(clean.Stderr().find("file-system calls"), std::string::npos) << clean.Stderr();
+  WineProgramFolder cleanFolder(FaultBuild());
+  Prepare(cleanFolder);
+  ASSERT_EQ(cleanFolder.Run({scenario.commStr}, std::chrono::seconds(60), Headless("0")), 0);
+  const CleanRun clean{ReadFileBytes(cleanFolder.File("ModData.txt")),
+                       ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  ASSERT_NE(clean.output, kOldOutput);
+  ASSERT_TRUE(IsCompleteReport(clean.status)) << clean.status;
+  ASSERT_NE(cleanFolder.Stderr().find("file-system calls"), std::string::npos)
+      << cleanFolder.Stderr();
 
   constexpr long kCallLimit = 1000;  // far beyond any run: a sweep that gets here never ends
   int runs = 0;
@@ -116,33 +95,12 @@ TEST_P(WineFaultSweep, EveryWindowsFileCallFailedInTurnAndTheRunEndedAtEach) {
     std::vector<FaultRun*> ended;
     for (FaultRun& r : batch) {
       SCOPED_TRACE("call " + std::to_string(r.call) + " fails with " + r.fault);
-      const std::string stderrText = r.folder->Stderr();
-      const bool reached =
-          stderrText.find("call " + std::to_string(r.call) + " (") != std::string::npos;
-      const std::string output = ReadFileBytes(r.folder->File("ModData.txt"));
-      const std::string status = ReadFileBytes(r.folder->File("ScrubSemaphore.txt"));
-      EXPECT_EQ(ReadFileBytes(r.folder->File("RawData.txt")), scenario.raw);
-      EXPECT_TRUE(output == kOldOutput || output == newOutput) << output.size() << " bytes";
-      if (status.rfind("SUCCESS", 0) == 0) {
-        EXPECT_EQ(output, newOutput);
+      switch (CheckFaultedRun(*r.folder, r.call, r.fault, scenario.raw, clean, r.exit,
+                              kEndedExitCode)) {
+        case Faulted::PastTheEnd: pastTheEnd = true; break;
+        case Faulted::Ended: ended.push_back(&r); break;
+        case Faulted::Finished: break;
       }
-
-      if (!reached) {  // the run ended before that call: a run without a fault
-        pastTheEnd = true;
-        EXPECT_EQ(r.exit, 0) << stderrText;
-        EXPECT_EQ(output, newOutput);
-        EXPECT_EQ(status, newStatus);
-        continue;
-      }
-      if (r.fault == std::string("KILL")) {
-        EXPECT_EQ(r.exit, kEndedExitCode) << stderrText;
-        EXPECT_TRUE(status == kOldStatus || IsCompleteReport(status)) << status;
-        ended.push_back(&r);
-        continue;
-      }
-      EXPECT_EQ(r.exit, 0) << stderrText;  // not 0 when it had to be stopped: a hang
-      EXPECT_TRUE(IsCompleteReport(status)) << status << stderrText;
-      EXPECT_EQ(LeftBehind(r.folder->File("")), std::vector<std::string>{}) << stderrText;
     }
 
     // The run after an ended one clears away what it left and does the work.
@@ -150,10 +108,7 @@ TEST_P(WineFaultSweep, EveryWindowsFileCallFailedInTurnAndTheRunEndedAtEach) {
       r->process = std::make_unique<ChildProcess>(r->folder->Start({scenario.commStr}, Headless("")));
     for (FaultRun* r : ended) {
       SCOPED_TRACE("the run after an ending at call " + std::to_string(r->call));
-      EXPECT_EQ(r->process->Wait(std::chrono::seconds(60)), 0);
-      EXPECT_EQ(LeftBehind(r->folder->File("")), std::vector<std::string>{});
-      EXPECT_EQ(ReadFileBytes(r->folder->File("ModData.txt")), newOutput);
-      EXPECT_EQ(ReadFileBytes(r->folder->File("ScrubSemaphore.txt")), newStatus);
+      CheckRunAfterEnding(*r->folder, r->process->Wait(std::chrono::seconds(60)), clean);
       ++runs;
     }
     if (testing::Test::HasFailure()) break;  // one broken batch says enough
@@ -162,7 +117,7 @@ TEST_P(WineFaultSweep, EveryWindowsFileCallFailedInTurnAndTheRunEndedAtEach) {
   const auto took = std::chrono::duration_cast<std::chrono::seconds>(
       std::chrono::steady_clock::now() - began);
   std::cout << scenario.name << ": "
-            << clean.Stderr().substr(clean.Stderr().rfind("fault injection:")) << "sweep: "
+            << cleanFolder.Stderr().substr(cleanFolder.Stderr().rfind("fault injection:")) << "sweep: "
             << runs << " runs in " << took.count() << " s\n";
 }
 
