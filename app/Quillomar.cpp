@@ -1,9 +1,11 @@
-// The program: build the application and its one form, run the message loop, end with 0.
+// The program: build the application and its one form, run the message loop, end with 0. Asked
+// for its usage or version instead, it says it and ends with 0 without touching any run file.
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <new>
 
+#include "app/ProgramInformation.h"
 #include "app/ScrubOps.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/FileRoutines.h"
@@ -15,6 +17,10 @@ int main(int argc, char** argv) {
   platform::PrepareProcess();
   try {
     platform::SetCommandLineArguments(platform::SystemCommandLineArguments(argc, argv));
+    if (const auto information = InformationAskedFor(platform::ParamStr(1))) {
+      platform::ShowInformation(*information);
+      return 0;
+    }
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));
     Application.Initialize();
     std::unique_ptr<TQuillomarForm> QuillomarForm;

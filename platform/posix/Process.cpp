@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <cstdio>
+
 namespace platform {
 
 void PrepareProcess() {
@@ -9,6 +11,12 @@ void PrepareProcess() {
   // EFBIG, instead of ending the process.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void ShowInformation(const std::string& Text) {
+  // A reader that has gone is no failure worth reporting: the text was only information.
+  std::fwrite(Text.data(), 1, Text.size(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@ ChildProcess::Options ProgramFolder::RunOptions(
                  // The C locale, whose code page is Windows-1252, unless a test chooses another.
                  {"LC_ALL", "C"}};
   for (const auto& [name, value] : extraEnv) options.Env[name] = value;
+  options.StdoutFile = root_.File("stdout.txt");
   options.StderrFile = root_.File("stderr.txt");
   return options;
 }

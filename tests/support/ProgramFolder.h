@@ -28,6 +28,7 @@ class ProgramFolder {
                      const std::map<std::string, std::optional<std::string>>& extraEnv = {});
   std::chrono::milliseconds LastRunTime() const { return lastRunTime_; }
   std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
+  std::string Stdout() const { return ReadFileBytes(root_.File("stdout.txt")); }
 
  private:
   ChildProcess::Options RunOptions(

@@ -59,6 +59,7 @@ ChildProcess WineProgramFolder::Start(const std::vector<std::string>& args,
   if (!run.withDisplay) options.Env["DISPLAY"] = std::nullopt;
   for (const auto& [name, value] : run.env) options.Env[name] = value;
   options.StderrFile = root_.File("stderr.txt");
+  if (run.captureStdout) options.StdoutFile = root_.File("stdout.txt");
   return ChildProcess(options);
 }
 

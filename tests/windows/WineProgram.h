@@ -28,6 +28,9 @@ struct WineRunOptions {
   // The arguments are UTF-8 already, as Wine takes them: characters any code page may lack.
   bool utf8Arguments = false;
   std::map<std::string, std::string> env;  // more of the environment (the program sees it too)
+  // Standard output into a file (Stdout()), as a script that reads it has it; otherwise the
+  // program has none to write to, as when started from Explorer.
+  bool captureStdout = false;
 };
 
 class WineProgramFolder {
@@ -51,6 +54,7 @@ class WineProgramFolder {
   // Starts it and returns at once, so that the test can answer its boxes.
   ChildProcess Start(const std::vector<std::string>& args, const WineRunOptions& options = {});
   std::string Stderr() const { return ReadFileBytes(root_.File("stderr.txt")); }
+  std::string Stdout() const { return ReadFileBytes(root_.File("stdout.txt")); }
 
  private:
   TempFolder root_;  // holds the program folder and, outside it, the run's standard error
