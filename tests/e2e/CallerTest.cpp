@@ -136,12 +136,13 @@ void MakeLock(const std::string& folder, const std::optional<std::string>& owner
 }  // namespace
 
 TEST(Caller, ScrubsWithACommandStringThatNeedsQuoting) {
-  // The demo string, and one given by the caller with what a shell would glob, expand or squeeze.
+  // The demo string, and one given by the caller with what a shell would glob, expand or squeeze
+  // and a double quote, which a Linux command line carries as it is.
   struct Case { std::optional<std::string> given; std::string command, input, out; };
-  const std::string given = "$HOME=home|*=star|a  b=c\\";
+  const std::string given = "$HOME=home|*=star|a  b=c\\|q=\"Q\"";
   const Case cases[] = {
       {std::nullopt, kDemoCommand, kDemoInput, kDemoOutput},
-      {given, given, "$HOME * a  b\n", "home star c\\\r\n"},
+      {given, given, "$HOME * a  b q\n", "home star c\\ \"Q\"\r\n"},
   };
   for (const Caller& caller : Callers()) {
     for (const Case& c : cases) {
