@@ -51,8 +51,8 @@ fi
 timeout=$((10#$timeout))
 timeout_us=$((timeout * 1000000))
 
-[ -f "$program" ] && [ -x "$program" ] || wrong_use "No program at $program"
-[ -f "$input" ] && [ -r "$input" ] || wrong_use "No input file $input"
+if ! [ -f "$program" ] || ! [ -x "$program" ]; then wrong_use "No program at $program"; fi
+if ! [ -f "$input" ] || ! [ -r "$input" ]; then wrong_use "No input file $input"; fi
 if [ $# -eq 3 ] && [ -z "$command" ]; then
   # The program would take an empty argument for its own built-in string, which nobody calling
   # through a script means.
@@ -110,7 +110,7 @@ process_runs() {
 # Removes a lock whose owner is gone, unless its owner file changed since it was judged: a caller
 # that took the lock over a moment ago must keep it.
 take_over() {
-  local judged_owner=$1 current=
+  local judged_owner=$1 current=''
   current=$(cat -- "$owner_file" 2>/dev/null) || true
   current=${current//[$'\r\n\t ']/}
   [ "$current" = "$judged_owner" ] || return 0
@@ -119,8 +119,8 @@ take_over() {
 }
 
 take_lock() {
-  local deadline=$(($(now_us) + timeout_us)) owner= last_owner=unknown missing_since= error=
-  local failed_makes=0
+  local deadline owner='' last_owner=unknown missing_since='' error='' failed_makes=0
+  deadline=$(($(now_us) + timeout_us))
   while :; do
     if error=$(mkdir -- "$lock" 2>&1); then
       lock_taken=true  # before the owner file, so that leaving now still frees the lock
@@ -170,8 +170,9 @@ take_lock
 if ! error=$(rm -f -- "$status_file" 2>&1); then
   wrong_use "Cannot remove the old status file $status_file: ${error##*: }"
 fi
-# An input that is RawData.txt itself is in place already.
-if ! [ "$input" -ef "$raw_file" ] && ! error=$(cp -- "$input" "$raw_file" 2>&1); then
+# An input that is RawData.txt itself is in place already (writing it would empty it). cat, not
+# cp: cp would copy into a folder of that name, and would give RawData.txt the input's mode.
+if ! [ "$input" -ef "$raw_file" ] && ! error=$({ cat -- "$input" >"$raw_file"; } 2>&1); then
   wrong_use "Cannot copy $input to $raw_file: ${error##*: }"
 fi
 

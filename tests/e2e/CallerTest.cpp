@@ -262,6 +262,26 @@ TEST(Caller, ALockThatIsNoFolderIsNamedAsTheFault) {
   }
 }
 
+TEST(Caller, AnInputThatCannotBeCopiedEndsTheCallerBeforeTheProgramStarts) {
+  // A folder in RawData.txt's place: the copy fails, is named with its reason, and the lock is
+  // freed; the program never ran.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    WriteFileBytes(inputs.File("input.txt"), "xay\n");
+    std::filesystem::create_directory(folder.File("RawData.txt"));
+    const CallerRun run = RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"});
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Cannot copy " + inputs.File("input.txt") + " to " +
+                           folder.File("RawData.txt") + ": Is a directory\n");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.File("RawData.txt")));
+    EXPECT_FALSE(Exists(folder.File("DBug.txt")));
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+  }
+}
+
 TEST(Caller, TwoCallersOnOneFolderEachGetTheirOwnRun) {
   // Started together, each with its own input and pairs: without turns both printed one text.
   const std::vector<Caller> callers = Callers();
