@@ -4,28 +4,148 @@ string, waits for the status file, then prints the scrubbed text. Linux and Wind
 
     python3 calling_script.py PROGRAM_FOLDER INPUT_FILE ["COMMAND_STRING"]
 
-PROGRAM_FOLDER holds Quillomar (Quillomar.exe on Windows); give each caller its own copy, as the
-program works in the folder that holds it. Without a command string a demo one is used. Prints
-ModData.txt as the program wrote it (CR LF line ends) and exits 0; on an ERROR status prints the
-status to standard error and exits 1; with no status after QUILLOMAR_TIMEOUT seconds (30 by
-default) says so and exits 2.
+PROGRAM_FOLDER holds Quillomar (Quillomar.exe on Windows). The program works in the folder that
+holds it, so one folder serves one run at a time: callers take turns through the lock
+Quillomar.lock, a folder made with mkdir inside the program folder, whose file "owner" names the
+process whose end frees it. Without a command string a demo one is used.
+
+Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends); 1 ERROR, the
+status printed to standard error; 2 no status (or no turn at the folder) within QUILLOMAR_TIMEOUT
+seconds (30 by default), the program this caller started then ended; 64 wrong use, found before
+anything in the folder is touched.
 """
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
 
 DEMO_COMMAND = "::LF=::SP|::CR=::SP|100%=all|a&b=a and b|x^2=x squared|'=::QD|World=Earth"
+PROGRAM_NAME = "Quillomar.exe" if os.name == "nt" else "Quillomar"
+LOCK_NAME = "Quillomar.lock"
+POLL_SECONDS = 0.1
+OWNERLESS_LOCK_SECONDS = 2.0  # a lock without an owner file this long lost its owner at birth
+END_GRACE_SECONDS = 3.0       # for the program to go after it was asked to end
+CLOSE_SECONDS = 10.0          # for the program to close by itself after writing its status
 
 
-def find_program(folder):
-    names = ("Quillomar.exe", "Quillomar") if os.name == "nt" else ("Quillomar", "Quillomar.exe")
-    for name in names:
-        path = os.path.join(folder, name)
-        if os.path.isfile(path):
-            return path
-    return None
+class WrongUse(Exception):
+    """Exit 64: the caller was given something it cannot run with."""
+
+
+class GaveUp(Exception):
+    """Exit 2: no turn at the folder, or no status, within the time-out."""
+
+
+def process_runs(pid):
+    """True while a process with this id runs, whoever's it is."""
+    if os.name == "nt":
+        # os.kill on Windows would end the process, not look at it.
+        import ctypes
+        from ctypes import wintypes
+        kernel32 = ctypes.WinDLL("kernel32", use_last_error=True)
+        kernel32.OpenProcess.restype = wintypes.HANDLE
+        kernel32.OpenProcess.argtypes = (wintypes.DWORD, wintypes.BOOL, wintypes.DWORD)
+        kernel32.GetExitCodeProcess.argtypes = (wintypes.HANDLE, ctypes.POINTER(wintypes.DWORD))
+        kernel32.CloseHandle.argtypes = (wintypes.HANDLE,)
+        process_query_limited_information, error_access_denied, still_active = 0x1000, 5, 259
+        handle = kernel32.OpenProcess(process_query_limited_information, False, pid)
+        if not handle:
+            # Another user's process is there but not ours to open; any other failure means none.
+            return ctypes.get_last_error() == error_access_denied
+        try:
+            code = wintypes.DWORD()
+            if not kernel32.GetExitCodeProcess(handle, ctypes.byref(code)):
+                return True
+            return code.value == still_active
+        finally:
+            kernel32.CloseHandle(handle)
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True  # another user's
+    return True
+
+
+class FolderLock:
+    """Quillomar.lock: a folder only one caller's mkdir can make, with its owner's process id."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, LOCK_NAME)
+        self.owner_file = os.path.join(self.path, "owner")
+        self.taken = False
+
+    def read_owner(self):
+        try:
+            with open(self.owner_file, "rb") as f:
+                return f.read().decode("ascii", "replace").strip()
+        except OSError:
+            return ""
+
+    def take(self, timeout, folder):
+        deadline = time.monotonic() + timeout
+        last_owner, ownerless_since, failed_makes = "unknown", None, 0
+        while True:
+            try:
+                os.mkdir(self.path)
+            except OSError as e:
+                if not os.path.isdir(self.path):
+                    if os.path.lexists(self.path):
+                        raise WrongUse("Cannot take the lock %s: it is there but is not a folder."
+                                       % self.path)
+                    # Freed between the two looks, or the folder cannot be written: a few tries
+                    # tell which.
+                    failed_makes += 1
+                    if failed_makes >= 3:
+                        raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
+                    continue
+            else:
+                self.taken = True  # before the owner file, so that leaving now still frees it
+                with open(self.owner_file, "w") as f:
+                    f.write("%d\n" % os.getpid())
+                return
+            failed_makes = 0
+
+            owner = self.read_owner()
+            if owner.isdigit() and int(owner) > 0:
+                last_owner, ownerless_since = owner, None
+                if not process_runs(int(owner)):
+                    self.take_over(owner)
+                    continue
+            elif ownerless_since is None:
+                ownerless_since = time.monotonic()
+            elif time.monotonic() - ownerless_since > OWNERLESS_LOCK_SECONDS:
+                # Its owner was ended between making the folder and writing its id.
+                self.take_over(owner)
+                ownerless_since = None
+                continue
+
+            if time.monotonic() >= deadline:
+                raise GaveUp("The program folder %s is in use by another caller's run "
+                             "(Quillomar.lock, process %s); no status after %d s."
+                             % (folder, last_owner, timeout))
+            time.sleep(POLL_SECONDS)
+
+    def take_over(self, judged_owner):
+        # A caller that took the lock over a moment ago wrote its own id: it keeps the lock.
+        if self.read_owner() != judged_owner:
+            return
+        with contextlib.suppress(OSError):
+            os.remove(self.owner_file)
+        with contextlib.suppress(OSError):
+            os.rmdir(self.path)
+
+    def release(self):
+        if self.taken:
+            with contextlib.suppress(OSError):
+                os.remove(self.owner_file)
+            with contextlib.suppress(OSError):
+                os.rmdir(self.path)
+            self.taken = False
 
 
 def start(program, command):
@@ -33,57 +153,150 @@ def start(program, command):
         # The program splits its command line by its own rule: double quotes only group, and a
         # backslash is an ordinary character. subprocess's list quoting follows the C runtime's
         # rule instead (it would double a backslash before the closing quote), so the line is
-        # written here. A command string cannot hold a double quote: it writes ::QD.
-        if '"' in command:
-            raise ValueError('a command string cannot contain a double quote: write ::QD')
+        # written here; the command string holds no double quote (checked as wrong use).
         return subprocess.Popen('"%s" "%s"' % (program, command))
     return subprocess.Popen([program, command])
 
 
-def main(argv):
+def end_program(process):
+    """Ends the program by its id and waits until it is gone: a program left behind would write
+    its files into the folder while the next caller's run uses it."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(END_GRACE_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+    process.wait()
+
+
+@contextlib.contextmanager
+def signals_held():
+    """Lets the clean-up finish even when a second Ctrl+C or kill comes while it runs."""
+    names = [n for n in ("SIGINT", "SIGTERM", "SIGHUP", "SIGBREAK") if hasattr(signal, n)]
+    saved = {n: signal.signal(getattr(signal, n), signal.SIG_IGN) for n in names}
+    try:
+        yield
+    finally:
+        for n, handler in saved.items():
+            signal.signal(getattr(signal, n), handler)
+
+
+def leave_on_signal(signum, frame):
+    # Leaves through the finally blocks, so that the lock is freed and the program ended.
+    raise SystemExit(128 + signum)
+
+
+def read_timeout():
+    text = os.environ.get("QUILLOMAR_TIMEOUT", "30")
+    if not (text.isascii() and text.isdigit() and len(text) <= 6 and int(text) > 0):
+        raise WrongUse('QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, '
+                       'not "%s".' % text)
+    return int(text)
+
+
+def check_use(argv):
+    """The arguments and what they name, checked before anything in the folder is touched."""
     if len(argv) not in (3, 4):
-        print("usage: %s PROGRAM_FOLDER INPUT_FILE [COMMAND_STRING]" % argv[0], file=sys.stderr)
-        return 64
+        raise WrongUse('usage: %s PROGRAM_FOLDER INPUT_FILE ["COMMAND_STRING"]'
+                       % os.path.basename(argv[0]))
     folder, input_file = argv[1], argv[2]
     command = argv[3] if len(argv) == 4 else DEMO_COMMAND
-    timeout = float(os.environ.get("QUILLOMAR_TIMEOUT", "30"))
+    # "dir/" and "dir" are one folder; keep messages free of a doubled separator.
+    stripped = folder.rstrip("/\\" if os.name == "nt" else "/")
+    if stripped and not (os.name == "nt" and stripped.endswith(":")):
+        folder = stripped
+    timeout = read_timeout()
+    program = os.path.join(folder, PROGRAM_NAME)
+    if not (os.path.isfile(program) and os.access(program, os.X_OK)):
+        raise WrongUse("No program at %s" % program)
+    if not (os.path.isfile(input_file) and os.access(input_file, os.R_OK)):
+        raise WrongUse("No input file %s" % input_file)
+    if command == "":
+        # The program would take an empty argument for its own built-in string, which nobody
+        # calling through a script means.
+        raise WrongUse("The command string is empty: give pairs such as a=b, or leave it out for "
+                       "the demo string.")
+    if os.name == "nt" and '"' in command:
+        raise WrongUse("A command string cannot hold a double quote on Windows: write ::QD.")
+    return folder, input_file, command, timeout, program
 
-    program = find_program(folder)
-    if program is None:
-        print("No Quillomar program in %s" % folder, file=sys.stderr)
-        return 64
+
+def put_input(folder, input_file):
     status_file = os.path.join(folder, "ScrubSemaphore.txt")
-
+    raw_file = os.path.join(folder, "RawData.txt")
     # The status of the last run must not be taken for this one's.
-    if os.path.lexists(status_file):
-        os.remove(status_file)
-    shutil.copyfile(input_file, os.path.join(folder, "RawData.txt"))
-    process = start(program, command)
-
-    # The program writes the status file last and replaces it whole: once it is there, it is
-    # complete.
-    deadline = time.monotonic() + timeout
-    while not os.path.exists(status_file):
-        if time.monotonic() >= deadline:
-            print("No status from Quillomar after %g s; it may be waiting for an answer in a "
-                  "message box." % timeout, file=sys.stderr)
-            return 2
-        time.sleep(0.1)
     try:
-        process.wait(timeout=10)  # it closes by itself; its exit code is always 0
-    except subprocess.TimeoutExpired:
-        pass
+        if os.path.lexists(status_file):
+            os.remove(status_file)
+    except OSError as e:
+        raise WrongUse("Cannot remove the old status file %s: %s" % (status_file, e.strerror))
+    try:
+        # An input that is RawData.txt itself is in place already.
+        if not (os.path.exists(raw_file) and os.path.samefile(input_file, raw_file)):
+            shutil.copyfile(input_file, raw_file)
+    except OSError as e:
+        raise WrongUse("Cannot copy %s to %s: %s" % (input_file, raw_file, e.strerror))
 
-    with open(status_file, "rb") as f:
-        status = f.read().decode("latin-1").replace("\r\n", "\n")
-    if status.split("\n", 1)[0] != "SUCCESS":
-        print("Quillomar reported:", file=sys.stderr)
-        print(status, end="", file=sys.stderr)
+
+def run(argv):
+    folder, input_file, command, timeout, program = check_use(argv)
+    status_file = os.path.join(folder, "ScrubSemaphore.txt")
+    lock = FolderLock(folder)
+    process = None
+    try:
+        lock.take(timeout, folder)
+        put_input(folder, input_file)
+        process = start(program, command)
+
+        # The program writes the status file last and replaces it whole: once it is there, it
+        # is complete.
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(status_file):
+            if time.monotonic() >= deadline:
+                end_program(process)
+                raise GaveUp("No status from Quillomar after %d s; it may be waiting for an "
+                             "answer in a message box. The program was ended." % timeout)
+            time.sleep(POLL_SECONDS)
+        # It closes by itself right after writing the status; one that does not is ended.
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            process.wait(CLOSE_SECONDS)
+        end_program(process)
+
+        with open(status_file, "rb") as f:
+            status = f.read().decode("latin-1").replace("\r\n", "\n").rstrip("\n")
+        if status.split("\n", 1)[0] != "SUCCESS":
+            print("Quillomar reported:\n%s" % status, file=sys.stderr)
+            return 1
+        with open(os.path.join(folder, "ModData.txt"), "rb") as f:
+            sys.stdout.buffer.write(f.read())
+        sys.stdout.flush()
+        return 0
+    finally:
+        with signals_held():
+            if process is not None:
+                end_program(process)
+            lock.release()
+
+
+def main(argv):
+    for name in ("SIGTERM", "SIGHUP", "SIGBREAK"):
+        if hasattr(signal, name):
+            signal.signal(getattr(signal, name), leave_on_signal)
+    try:
+        return run(argv)
+    except WrongUse as e:
+        print(e, file=sys.stderr)
+        return 64
+    except GaveUp as e:
+        print(e, file=sys.stderr)
+        return 2
+    except KeyboardInterrupt:
+        return 130
+    except OSError as e:
+        # Starting the program or reading the files of its run: say which file and why.
+        print("Cannot use %s: %s" % (e.filename, e.strerror), file=sys.stderr)
         return 1
-    with open(os.path.join(folder, "ModData.txt"), "rb") as f:
-        sys.stdout.buffer.write(f.read())
-    sys.stdout.flush()
-    return 0
 
 
 if __name__ == "__main__":
