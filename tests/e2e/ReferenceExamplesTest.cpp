@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,6 +30,7 @@ struct Example {
   std::optional<std::string> input;    // none: no RawData.txt
   std::optional<std::string> output;   // none: no ModData.txt after the run
   std::string status;                  // may hold {folder}
+  std::optional<std::string> locale;   // the locale the program runs in; none: the C locale
   std::string error;                   // why the block could not be read; empty when it could
 };
 
@@ -94,7 +96,8 @@ void ReadLine(const std::string& line, Example& e, std::set<std::string>& seen) 
   if (text.empty() || text[0] == '#') return;  // blank lines and comments
   const auto colon = text.find(':');
   const std::string key = colon == std::string::npos ? text : text.substr(0, colon);
-  if (key != "command" && key != "input" && key != "output" && key != "status") {
+  if (key != "command" && key != "input" && key != "output" && key != "status" &&
+      key != "locale") {
     e.error = "an unknown line: " + text;
     return;
   }
@@ -110,11 +113,15 @@ void ReadLine(const std::string& line, Example& e, std::set<std::string>& seen) 
   } else if (key == "status") {
     e.error = "every run leaves a status";
     return;
+  } else if (key == "locale") {
+    e.error = "a locale line names a locale; leave it out for the C locale";
+    return;
   }
   if (key == "command") e.command = value;
   if (key == "input") e.input = value;
   if (key == "output") e.output = value;
   if (key == "status") e.status = *value;
+  if (key == "locale") e.locale = value;
 }
 
 std::vector<Example> ReadExamples(const std::string& path) {
@@ -177,7 +184,9 @@ TEST(ReferenceExamples, RunAsWritten) {
       if (!e.error.empty()) continue;  // reported by the test above
       Running run{&e, std::make_unique<ProgramFolder>(), std::nullopt};
       if (e.input) WriteFileBytes(run.folder->File("RawData.txt"), *e.input);
-      run.program.emplace(run.folder->Start(e.command));
+      std::map<std::string, std::optional<std::string>> env;
+      if (e.locale) env["LC_ALL"] = *e.locale;
+      run.program.emplace(run.folder->Start(e.command, env));
       batch.push_back(std::move(run));
     }
     for (Running& run : batch) {
