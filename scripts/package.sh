@@ -2,8 +2,9 @@
 # Builds the two packages users install, into dist/:
 #   Quillomar-<version>-linux-<processor>.tar.gz   the Linux program (Qt 6, or no display)
 #   Quillomar-<version>-windows.zip                the Windows program
-# each one folder holding the program, README, the reference (docs/) and the example callers.
-# With --test it then unpacks each into a fresh folder and runs the example from there as a user
+# each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/) and
+# the example callers of its system.
+# With --test it checks what each holds, then unpacks each into a fresh folder and runs the example from there as a user
 # would: the shell caller with the Linux one here, the batch caller with the Windows one under
 # Wine. Installs what it needs first.
 #   package.sh [--test]
@@ -31,6 +32,12 @@ rm -rf "$dist/_CPack_Packages"
 ls -l "$dist"
 
 $run_tests || exit 0
+
+# What each holds: its system's program and callers, the documents, the licence and changelog.
+version=$(sed -n 's/^project(Quillomar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+for package in "$dist"/Quillomar-*; do
+  python3 scripts/lib/check-package-contents.py "$package" "$version"
+done
 
 # The example a user runs first: two lines in, one line out.
 command='::LF=::SP|::CR=::SP|World=Earth'

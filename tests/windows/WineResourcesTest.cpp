@@ -125,6 +125,7 @@ TEST(WineResources, VersionInformationIsTheProjectsVersion) {
       {"ProductVersion", kVersion},
       {"OriginalFilename", "Quillomar.exe"},
       {"InternalName", "Quillomar"},
+      {"LegalCopyright", "Copyright (c) 2026 The Quillomar developers. MIT License."},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(values[key], value) << key << "\n" << run.out;
 }

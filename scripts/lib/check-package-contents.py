@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Checks what a package holds: exactly the files a user of its system runs or reads, a licence,
+a changelog that has a section for the package's version, and, in the Windows package, every
+text with CR LF line ends.
+
+    check-package-contents.py PACKAGE VERSION
+"""
+import re
+import sys
+import tarfile
+import zipfile
+
+DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "docs/command-string.md",
+             "examples/RawData.txt"]
+WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-script.vbs"]
+LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py"]
+
+
+def members(package):
+    """The package's files (no folders) as {name inside the top folder: bytes}."""
+    files = {}
+    if package.endswith(".zip"):
+        with zipfile.ZipFile(package) as z:
+            for info in z.infolist():
+                if not info.is_dir():
+                    files[info.filename] = z.read(info)
+    else:
+        with tarfile.open(package) as t:
+            for info in t.getmembers():
+                if info.isfile():
+                    files[info.name] = t.extractfile(info).read()
+    top = {name.split("/", 1)[0] for name in files}
+    if len(top) != 1:
+        sys.exit("%s: not one folder but %s" % (package, sorted(top)))
+    return {name.split("/", 1)[1]: data for name, data in files.items()}
+
+
+def main(package, version):
+    windows = package.endswith(".zip")
+    files = members(package)
+    expected = sorted(DOCUMENTS + (WINDOWS if windows else LINUX))
+    problems = []
+    if sorted(files) != expected:
+        problems.append("holds %s, expected %s" % (sorted(files), expected))
+    licence = files.get("LICENSE", b"")
+    if not licence.startswith(b"MIT License") or b"Copyright (c)" not in licence:
+        problems.append("LICENSE is not the MIT licence with its copyright line")
+    changelog = files.get("CHANGELOG.md", b"").decode("utf-8", "replace")
+    if not re.search(r"^## %s\b" % re.escape(version), changelog, re.MULTILINE):
+        problems.append("CHANGELOG.md has no section for version %s" % version)
+    if windows:
+        for name, data in files.items():
+            if name.endswith(".exe"):
+                continue
+            if re.search(rb"(?<!\r)\n", data):
+                problems.append("%s has a line end without CR" % name)
+    for problem in problems:
+        print("%s: %s" % (package, problem), file=sys.stderr)
+    if problems:
+        return 1
+    print("%s: holds %d files as it should" % (package.rsplit("/", 1)[-1], len(files)))
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1], sys.argv[2]))
