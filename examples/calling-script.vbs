@@ -76,7 +76,7 @@ started = Timer
 ' complete.
 Do Until fso.FileExists(statusFile)
   If Elapsed(started) >= timeoutSeconds Then
-    runner.Terminate
+    EndProgram
     WaitForEnd 10
     Finish 2, "No status from Quillomar after " & timeoutSeconds & " s; it may be waiting " & _
               "for an answer in a message box. The program was ended."
@@ -214,6 +214,12 @@ Sub ReleaseLock()
   If Not lockHeld Then Exit Sub
   lockHeld = False
   RemoveStaleLock
+End Sub
+
+' Ends the started program at once. Exec's Terminate first asks its windows to close, which
+' answers a waiting box and lets the run go on to write its files after all.
+Sub EndProgram()
+  shell.Run "taskkill /f /pid " & runner.ProcessID, 0, True
 End Sub
 
 ' Waits for the started program to end, at most limit seconds.
