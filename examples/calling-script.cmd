@@ -24,6 +24,7 @@ rem ping, and the time-outs kept by a timer this file starts in the background (
 rem seconds under Wine).
 
 if "%~1"==":timer" goto timer
+if "%~1"==":launch" goto launch
 
 rem The arguments are taken while delayed expansion is off, so that a ! in them stays, and inside
 rem the quotes of set "name=value", where & | ^ < > are ordinary characters. From then on they are
@@ -92,10 +93,9 @@ if errorlevel 1 (
   set "code=64"
   goto finish
 )
-rem The time-out counts from the program's start. The empty title: start takes its first quoted
-rem argument for the window title.
+rem The time-out counts from the program's start.
 call :start_timer run-expired
-start "" "!program!" "!command!"
+start "" /b cmd /d /s /c ""%~f0" :launch" <nul >nul 2>nul
 
 rem The program writes the status file last and replaces it whole: once it is there, it is
 rem complete.
@@ -106,11 +106,11 @@ call :pause
 goto wait_for_status
 
 :status
-rem It closes by itself right after writing the status; its files are complete once it has.
-set "remaining=50"
+rem It closes by itself right after writing the status; its files are complete once it has. The
+rem bound: about 10 s.
+set "remaining=100"
 :wait_for_end
-call :find_program
-if not defined program_pids goto read_status
+if exist "!scratch!\ended" goto read_status
 set /a remaining-=1
 if !remaining! leq 0 goto read_status
 call :pause
@@ -169,11 +169,12 @@ rem Takes the lock, waiting for another caller's run to end; sets message and co
 rem had within the time-out.
 :take_lock
 set "message="
-call :start_timer lock-expired
 set "round=0"
 :try_lock
 call :make_folder "!lock!"
 if defined made goto lock_made
+rem The time-out counts from the first time the lock is found taken.
+if !round! equ 0 call :start_timer lock-expired
 set "owner="
 if exist "!lock!\owner" set /p owner=<"!lock!\owner"
 if not defined owner (
@@ -238,11 +239,11 @@ set "parent="
 if not "%~1"=="" set "parent=!parent_%~1!"
 exit /b 0
 
-rem The Quillomar.exe processes this caller started, in program_pids (empty when none runs). On
-rem Windows cmd starts it itself, so its parent is this cmd; Wine's cmd has start.exe start it,
-rem which ends at once, so there it is a Quillomar.exe whose parent no longer runs and which did
-rem not run when this caller first looked (only one run per folder, and other folders' runs
-rem started in between cannot be told apart).
+rem The Quillomar.exe processes this caller started, in program_pids (empty when none runs): the
+rem program's parent is the launcher, whose parent is this cmd. Wine's cmd has start.exe start
+rem the launcher, which ends at once, so there it is a Quillomar.exe whose launcher's parent no
+rem longer runs and which did not run when this caller first looked (only one run per folder,
+rem and other folders' runs started in between cannot be told apart).
 :find_program
 call :list_processes
 set "program_pids="
@@ -252,7 +253,8 @@ exit /b 0
 rem Wine's cmd goes once through a for over an empty list.
 if "%~1"=="" exit /b 0
 set "pid=%1"
-set "parent=!parent_%1!"
+set "launcher=!parent_%1!"
+call :parent_of !launcher!
 if "!parent!"=="!own_pid!" (
   set "program_pids=!program_pids! !pid!"
   exit /b 0
@@ -280,6 +282,16 @@ if not defined listed_once set "before_%3=1"
 if /i "%1"=="wmic.exe" set "wmic_pids=!wmic_pids! %3"
 if /i "%1"=="Quillomar.exe" set "quillomar_pids=!quillomar_pids! %3"
 exit /b 0
+
+rem The launcher, in the background: starts the program and waits for it (cmd waits for a program
+rem a batch file starts, windowed or not), then leaves the mark ended in the scratch folder. Its
+rem settings come from the environment it inherits, and go in as !name!, after cmd has looked for
+rem special characters.
+:launch
+setlocal EnableDelayedExpansion
+"!program!" "!command!"
+if exist "!scratch!\" type nul >"!scratch!\ended"
+exit
 
 rem A timer in the background: after QUILLOMAR_TIMEOUT s it leaves the mark %1 in the scratch
 rem folder, unless that folder is gone by then (it looks once a second and then stops). It is
