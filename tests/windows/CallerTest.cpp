@@ -183,3 +183,40 @@ TEST(WineCaller, WrongUseAndAnEmptyInput) {
     }
   }
 }
+
+TEST(WineCaller, ALockHeldByARunningCallerIsWaitedForWithinTheTimeOut) {
+  // The first caller's run waits in a box until its own time-out; the second gives up first,
+  // leaving the first's lock and run alone.
+  const std::pair<Script, Script> pairs[] = {{Script::Batch, Script::VBScript},
+                                             {Script::VBScript, Script::Batch}};
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(std::string(Name(first)) + " holds, " + Name(second) + " waits");
+    WineProgramFolder folder;
+    CallerRunner holder, waiter;
+    holder.Start(first, folder, holder.Input("xay\n"), "a=::XY", "8");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Exists(folder.File("ScrubSemaphore.txt")) && !Exists(folder.File("DBug.txt")) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Exists(folder.File("Quillomar.lock/owner")));
+    const std::string owner = ReadFileBytes(folder.File("Quillomar.lock/owner"));
+    const std::string ownerPid = owner.substr(0, owner.find_first_of("\r\n "));
+
+    const CallerRun waited = waiter.Run(second, folder, waiter.Input("aaa\n"), "a=A", "2");
+    EXPECT_EQ(waited.exitCode, 2) << waited.out << waited.err;
+    std::string folderName = folder.WindowsFile("");
+    folderName.pop_back();  // as the callers were given it, without a trailing backslash
+    EXPECT_NE((waited.out + waited.err)
+                  .find("The program folder " + folderName +
+                        " is in use by another caller's run (Quillomar.lock, process " +
+                        ownerPid + "); no status after 2 s."),
+              std::string::npos)
+        << waited.out << waited.err;
+    EXPECT_EQ(ReadFileBytes(folder.File("Quillomar.lock/owner")), owner);
+    EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), "xay\n");
+
+    const CallerRun held = holder.Finish();
+    EXPECT_EQ(held.exitCode, 2) << held.out << held.err;
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+  }
+}
