@@ -16,7 +16,11 @@
 '
 ' Messages go to standard error and the text to standard output where the scripting host has
 ' them; Wine's cscript has neither WScript.StdOut nor StdErr, and there everything is printed
-' with WScript.Echo to standard output.
+' with WScript.Echo to standard output. The scripting host writes text in the OEM code page
+' (the console's), the program's files are in the ANSI code page: characters above 127 reach
+' the output unchanged only where the two are the same code page (on Windows the console's
+' code page can be set with chcp; Wine's cscript always writes the OEM code page). The batch
+' caller passes the bytes through as they are.
 Option Explicit
 
 Const DemoCommand = "::LF=::SP|::CR=::SP|100%=all|a&b=a and b|x^2=x squared|'=::QD|World=Earth"
@@ -54,6 +58,7 @@ End If
 
 Set wmi = GetObject("winmgmts:\\.\root\cimv2")
 myPid = OwnPid()
+If myPid = 0 Then Finish 64, "Cannot find this caller's process id through WMI; nothing was run."
 TakeLock
 
 ' The status of the last run must not be taken for this one's.
@@ -150,8 +155,9 @@ Sub TakeLock()
   Do
     If MakeFolder(lockFolder) Then
       lockHeld = True
-      WriteOwner
-      Exit Sub
+      If WriteOwner() Then Exit Sub
+      ' Taken away in between by a caller that took this one for dead: try again.
+      lockHeld = False
     End If
     owner = ReadOwner()
     If owner = "" Then
@@ -182,12 +188,17 @@ Function MakeFolder(path)
   On Error GoTo 0
 End Function
 
-Sub WriteOwner()
+Function WriteOwner()
+  On Error Resume Next
   Dim stream
   Set stream = fso.CreateTextFile(ownerFile, True)
-  stream.WriteLine myPid
-  stream.Close
-End Sub
+  If Err.Number = 0 Then
+    stream.WriteLine myPid
+    stream.Close
+  End If
+  WriteOwner = (Err.Number = 0)
+  On Error GoTo 0
+End Function
 
 ' The owner's process id, or "" while the file is not there (or not yet written).
 Function ReadOwner()

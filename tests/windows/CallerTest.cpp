@@ -220,3 +220,19 @@ TEST(WineCaller, ALockHeldByARunningCallerIsWaitedForWithinTheTimeOut) {
     EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
   }
 }
+
+TEST(WineCaller, TheBatchCallersOutputReachesStandardOutputByteForByte) {
+  // Characters above 127 of code page 1252 (é, €, the no-break space), and no line end added.
+  // (cscript writes text in the OEM code page, under Wine always: there the VBScript caller can
+  // carry only ASCII unchanged, which the other tests compare byte for byte.)
+  const std::string input = "caf\xE9 \x80 a\xA0z\n";
+  for (const Script script : {Script::Batch}) {
+    SCOPED_TRACE(Name(script));
+    WineProgramFolder folder;
+    CallerRunner runner;
+    const CallerRun run = runner.Run(script, folder, runner.Input(input), "a=A");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "cAf\xE9 \x80 A\xA0z\r\n");
+    EXPECT_EQ(run.out, ReadFileBytes(folder.File("ModData.txt")));
+  }
+}
