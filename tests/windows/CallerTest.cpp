@@ -7,7 +7,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
@@ -74,5 +77,162 @@ TEST(WineCaller, NoStatusWithinTheTimeOutEndsTheCallerWithAFailure) {
     EXPECT_NE((run.out + run.err).find("No status from Quillomar after 1 s"), std::string::npos)
         << run.out << run.err;
     EXPECT_FALSE(Exists(folder.File("ModData.txt")));
+  }
+}
+
+TEST(WineCaller, TwoCallersOnOneFolderEachGetTheirOwnRun) {
+  // Started together, the second waits for the first's run through the lock; the batch and the
+  // VBScript caller share it too.
+  const std::pair<Script, Script> pairs[] = {{Script::Batch, Script::Batch},
+                                             {Script::VBScript, Script::VBScript},
+                                             {Script::Batch, Script::VBScript}};
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(std::string(Name(first)) + " and " + Name(second));
+    WineProgramFolder folder;
+    CallerRunner one, two;
+    one.Start(first, folder, one.Input("aaa\n"), "a=A|::SOE=F");
+    two.Start(second, folder, two.Input("bbb\n"), "b=B|::SOE=F");
+    const CallerRun runOne = one.Finish();
+    const CallerRun runTwo = two.Finish();
+    EXPECT_EQ(runOne.exitCode, 0) << runOne.out << runOne.err;
+    EXPECT_EQ(runOne.out, "AAA\r\n");
+    EXPECT_EQ(runTwo.exitCode, 0) << runTwo.out << runTwo.err;
+    EXPECT_EQ(runTwo.out, "BBB\r\n");
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+  }
+}
+
+TEST(WineCaller, ATimeOutWhileABoxWaitsEndsTheProgramItStarted) {
+  // Dialogs on and a code the program does not know: it waits in a box on the tests' X server.
+  for (const Script script : {Script::Batch, Script::VBScript}) {
+    SCOPED_TRACE(Name(script));
+    WineProgramFolder folder;
+    CallerRunner runner;
+    const CallerRun run = runner.Run(script, folder, runner.Input("xay\n"), "a=::XY", "3");
+    EXPECT_EQ(run.exitCode, 2) << run.out << run.err;
+    EXPECT_NE((run.out + run.err)
+                  .find("No status from Quillomar after 3 s; it may be waiting for an answer in "
+                        "a message box. The program was ended."),
+              std::string::npos)
+        << run.out << run.err;
+    EXPECT_FALSE(ProgramRunsFrom(folder));
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    // Ended, not closed: a closed box would let the run go on and write its files later.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_FALSE(Exists(folder.File("ScrubSemaphore.txt")));
+    EXPECT_FALSE(Exists(folder.File("ModData.txt")));
+  }
+}
+
+TEST(WineCaller, ALockWhoseOwnerIsGoneIsTakenOver) {
+  // An owner id no process has, and a lock folder whose caller was killed before writing it.
+  const std::optional<std::string> owners[] = {"99996\r\n", std::nullopt};
+  for (const Script script : {Script::Batch, Script::VBScript}) {
+    for (const auto& owner : owners) {
+      SCOPED_TRACE(std::string(Name(script)) + (owner ? ", dead owner" : ", no owner file"));
+      WineProgramFolder folder;
+      std::filesystem::create_directory(folder.File("Quillomar.lock"));
+      if (owner) WriteFileBytes(folder.File("Quillomar.lock/owner"), *owner);
+      CallerRunner runner;
+      const CallerRun run = runner.Run(script, folder, runner.Input("aaa\n"), "a=A", "20");
+      EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+      EXPECT_EQ(run.out, "AAA\r\n");
+      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    }
+  }
+}
+
+TEST(WineCaller, WrongUseAndAnEmptyInput) {
+  struct Case {
+    std::string what;
+    std::optional<std::string> input;  // nullopt: a file that is not there
+    std::optional<std::string> command;
+    int exitCode;
+    std::string message, out;
+  };
+  const Case cases[] = {
+      {"missing input", std::nullopt, "a=A", 64, "No input file ", ""},
+      {"explicitly empty command string", "aaa\n", "", 64,
+       "The command string is empty: give pairs such as a=b, or leave it out for the demo "
+       "string.",
+       ""},
+      // The program scrubs an empty text; nothing at all is printed, not even a line break.
+      {"empty input", "", "a=A", 0, "", ""},
+  };
+  for (const Script script : {Script::Batch, Script::VBScript}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(script)) + ", " + c.what);
+      WineProgramFolder folder;
+      const std::string earlier = "ERROR\r\nfrom an earlier run\r\n";
+      WriteFileBytes(folder.File("ScrubSemaphore.txt"), earlier);
+      CallerRunner runner;
+      const std::string input =
+          c.input ? runner.Input(*c.input) : WindowsPath(folder.File("no-such-input.txt"));
+      const CallerRun run = runner.Run(script, folder, input, c.command);
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
+      if (c.exitCode == 0) {
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+      } else {
+        // Refused before anything in the folder was touched.
+        EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), earlier);
+        EXPECT_FALSE(Exists(folder.File("RawData.txt")));
+      }
+      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    }
+  }
+}
+
+TEST(WineCaller, ALockHeldByARunningCallerIsWaitedForWithinTheTimeOut) {
+  // The first caller's run waits in a box until its own time-out; the second gives up first,
+  // leaving the first's lock and run alone.
+  const std::pair<Script, Script> pairs[] = {{Script::Batch, Script::VBScript},
+                                             {Script::VBScript, Script::Batch}};
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(std::string(Name(first)) + " holds, " + Name(second) + " waits");
+    WineProgramFolder folder;
+    CallerRunner holder, waiter;
+    holder.Start(first, folder, holder.Input("xay\n"), "a=::XY", "8");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Exists(folder.File("ScrubSemaphore.txt")) && !Exists(folder.File("DBug.txt")) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(Exists(folder.File("Quillomar.lock/owner")));
+    const std::string owner = ReadFileBytes(folder.File("Quillomar.lock/owner"));
+    const std::string ownerPid = owner.substr(0, owner.find_first_of("\r\n "));
+
+    const CallerRun waited = waiter.Run(second, folder, waiter.Input("aaa\n"), "a=A", "2");
+    EXPECT_EQ(waited.exitCode, 2) << waited.out << waited.err;
+    std::string folderName = folder.WindowsFile("");
+    folderName.pop_back();  // as the callers were given it, without a trailing backslash
+    EXPECT_NE((waited.out + waited.err)
+                  .find("The program folder " + folderName +
+                        " is in use by another caller's run (Quillomar.lock, process " +
+                        ownerPid + "); no status after 2 s."),
+              std::string::npos)
+        << waited.out << waited.err;
+    EXPECT_EQ(ReadFileBytes(folder.File("Quillomar.lock/owner")), owner);
+    EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), "xay\n");
+
+    const CallerRun held = holder.Finish();
+    EXPECT_EQ(held.exitCode, 2) << held.out << held.err;
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+  }
+}
+
+TEST(WineCaller, TheBatchCallersOutputReachesStandardOutputByteForByte) {
+  // Characters above 127 of code page 1252 (é, €, the no-break space), and no line end added.
+  // (cscript writes text in the OEM code page, under Wine always: there the VBScript caller can
+  // carry only ASCII unchanged, which the other tests compare byte for byte.)
+  const std::string input = "caf\xE9 \x80 a\xA0z\n";
+  for (const Script script : {Script::Batch}) {
+    SCOPED_TRACE(Name(script));
+    WineProgramFolder folder;
+    CallerRunner runner;
+    const CallerRun run = runner.Run(script, folder, runner.Input(input), "a=A");
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "cAf\xE9 \x80 A\xA0z\r\n");
+    EXPECT_EQ(run.out, ReadFileBytes(folder.File("ModData.txt")));
   }
 }

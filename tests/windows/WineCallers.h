@@ -11,6 +11,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,15 +38,25 @@ struct CallerRun {
 };
 
 // Runs a caller on folder with the input and, when given, the command string, and with its
-// time-out set when timeoutSeconds is not empty.
+// time-out set when timeoutSeconds is not empty. One runner runs one caller at a time; callers
+// running together each have a runner of their own.
 class CallerRunner {
  public:
   CallerRun Run(Script script, const WineProgramFolder& folder, const std::string& input,
                 const std::optional<std::string>& command, const std::string& timeoutSeconds = "");
+  // The same, returning once the caller is started; Finish waits for it (bounded).
+  void Start(Script script, const WineProgramFolder& folder, const std::string& input,
+             const std::optional<std::string>& command, const std::string& timeoutSeconds = "");
+  CallerRun Finish();
 
   // An input file outside the program folder, as Windows names it.
   std::string Input(const std::string& text);
 
  private:
   TempFolder scratch_;
+  std::unique_ptr<ChildProcess> caller_;
 };
+
+// Whether a Quillomar.exe started from folder still runs under Wine (a process that has ended
+// but is not yet reaped does not count).
+bool ProgramRunsFrom(const WineProgramFolder& folder);
