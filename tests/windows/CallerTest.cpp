@@ -193,7 +193,9 @@ TEST(WineCaller, ALockHeldByARunningCallerIsWaitedForWithinTheTimeOut) {
     SCOPED_TRACE(std::string(Name(first)) + " holds, " + Name(second) + " waits");
     WineProgramFolder folder;
     CallerRunner holder, waiter;
-    holder.Start(first, folder, holder.Input("xay\n"), "a=::XY", "8");
+    // Its time-out leaves the waiter (whose start alone, with its process-id lookups, can take
+    // seconds on a loaded machine) ample time to find the lock taken.
+    holder.Start(first, folder, holder.Input("xay\n"), "a=::XY", "20");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Exists(folder.File("ScrubSemaphore.txt")) && !Exists(folder.File("DBug.txt")) &&
            std::chrono::steady_clock::now() < deadline)
