@@ -17,11 +17,16 @@ std::string ReadWholeFile(const std::string& path);
 // temporary file beside the file is made at once with `room` bytes in it, so that a disk that
 // fills meanwhile still takes a text of up to that size. Commit puts the text in the temporary
 // file and moves it over the file in one step, so that a reader, or a run killed at any moment,
-// finds the old file or the complete new one. A file that is a symbolic link stays a link to the
-// file it names, which gets the text; an existing file keeps its permission bits. A file the
-// user may not write (read-only) is refused as the system's own write would refuse it. A
-// replacement that fails or is never committed removes its temporary file; the old file is as
-// it was.
+// finds the old file or the complete new one. A file the user may not write (read-only) is
+// refused as the system's own write would refuse it. A replacement that fails or is never
+// committed removes its temporary file; the old file is as it was.
+//
+// What the new file keeps of the old one differs between the systems:
+// - on Linux, a symbolic link stays a link to the file it names, which gets the text, and the
+//   file keeps its permission bits (and its owner, when root replaces it);
+// - on Windows, the file keeps its hidden, system and not-indexed attributes; a link in its
+//   place is replaced by a plain file, and the file gets the access rights that any new file in
+//   its folder gets, not the ones the old file had.
 class FileReplacement {
  public:
   // Raises when the temporary file cannot be made or filled.

@@ -3,14 +3,15 @@
 // and any length are taken, and the share modes say who else may use the file meanwhile. Files
 // are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
+#include <memory>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileRoutines.h"
 #include "platform/ReadWhole.h"
+#include "platform/ReplaceThroughTemporary.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/win32/SystemCalls.h"
 
@@ -68,28 +69,6 @@ void CheckRegular(const FileHandle& file, const char* action, const std::string&
   ThrowNotRegular(action, path, "a device");
 }
 
-void WriteAll(const FileHandle& file, std::string_view data, const std::string& path) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    DWORD n = 0;
-    const DWORD piece = static_cast<DWORD>(std::min(data.size() - written, kMaxPiece));
-    if (!win32::Write(Handle(file), data.data() + written, piece, &n))
-      ThrowError("write", path, ::GetLastError());
-    if (n == 0) ThrowError("write", path, ERROR_WRITE_FAULT);  // no progress: never loop on it
-    written += n;
-  }
-}
-
-// Takes room bytes of the disk for the file: zeros, written, so that the disk has given them.
-void WriteRoom(const FileHandle& file, std::size_t room, const std::string& path) {
-  static const char zeros[64 * 1024] = {};
-  for (std::size_t left = room; left > 0;) {
-    const std::size_t piece = std::min(left, sizeof zeros);
-    WriteAll(file, std::string_view(zeros, piece), path);
-    left -= piece;
-  }
-}
-
 void DeleteQuietly(const std::string& path) { win32::Delete(path); }
 
 // True when the process that made a temporary file at `made` is gone. Process ids are reused,
@@ -105,6 +84,65 @@ bool OwnerIsGone(DWORD processId, const FILETIME& made) {
   ::CloseHandle(process);
   return gone;
 }
+
+// The calls of a replacement on Windows.
+struct Win32Replacement {
+  using Error = DWORD;
+  static constexpr Error kNoProgress = ERROR_WRITE_FAULT;
+
+  // Links are not followed: a link in the file's place is replaced by the file.
+  struct Target {
+    std::string path;
+  };
+
+  static Target Examine(const std::string& path) {
+    CheckWritable(path);
+    return Target{path};
+  }
+
+  static unsigned long ProcessId() { return ::GetCurrentProcessId(); }
+
+  // Opened for nobody else: no one reads the new text before it is whole.
+  static FileHandle CreateNew(const std::string& temporary, const Target&) {
+    return Adopt(win32::Create(temporary, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+  }
+
+  static Error LastError() { return ::GetLastError(); }
+  static bool AlreadyThere(Error error) { return error == ERROR_FILE_EXISTS; }
+  static bool NameTooLong(Error error) { return error == ERROR_FILENAME_EXCED_RANGE; }
+  static void Remove(const std::string& path) { DeleteQuietly(path); }
+
+  static bool Write(const FileHandle& file, const char* bytes, std::size_t size,
+                    std::size_t& written) {
+    DWORD n = 0;
+    if (!win32::Write(Handle(file), bytes, static_cast<DWORD>(std::min(size, kMaxPiece)), &n))
+      return false;
+    written = n;
+    return true;
+  }
+
+  static bool Rewind(const FileHandle& file) { return win32::SetPointer(Handle(file), 0); }
+  // The pointer stands where the text written from the start ends.
+  static bool CutAt(const FileHandle& file, std::size_t) { return win32::SetEnd(Handle(file)); }
+
+  // The attributes a user set on the file, as the Linux side keeps permission bits. Looked at
+  // again now: the file may have become a folder or read-only since the replacement began.
+  static void Keep(const FileHandle& file, const Target& target, const std::string& shownPath) {
+    const DWORD old = CheckWritable(target.path);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) &&
+        !win32::SetHandleAttributes(Handle(file), old & kKeptAttributes))
+      ThrowError("write", shownPath, ::GetLastError());
+  }
+
+  // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
+  static bool Move(const std::string& from, const std::string& to) {
+    return win32::Move(from, to, MOVEFILE_REPLACE_EXISTING);
+  }
+
+  [[noreturn]] static void Raise(const char* action, const std::string& shownPath, Error error) {
+    ThrowError(action, shownPath, error);
+  }
+};
 
 }  // namespace
 
@@ -127,65 +165,18 @@ std::string ReadWholeFile(const std::string& path) {
                    });
 }
 
-// The file replaced, and its temporary file: open from the start, removed unless it was moved
-// into place. The handle is closed before the file is removed (members go in reverse order).
-struct FileReplacement::Work {
-  std::string path;
-  TemporaryFile temporary;
-  FileHandle file;
+struct FileReplacement::Work : ReplacementThroughTemporary<Win32Replacement> {
+  using ReplacementThroughTemporary::ReplacementThroughTemporary;
 };
 
-FileReplacement::FileReplacement(const std::string& path, std::size_t room) {
-  CheckWritable(path);
-  // Named after this process, so that a later run can tell a leftover of a dead run from the
-  // work of a live one.
-  std::unique_ptr<Work> work(new Work{
-      path, TemporaryFile(TemporaryNameBeside(path, ::GetCurrentProcessId()), DeleteQuietly),
-      FileHandle()});
-  const std::string& temporary = work->temporary.Path();
-  auto create = [&] {
-    return Adopt(win32::Create(temporary, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
-  };
-  work->file = create();
-  if (!work->file.IsValid() && ::GetLastError() == ERROR_FILE_EXISTS) {
-    // Left by an earlier process that had the same id and was killed.
-    win32::Delete(temporary);
-    work->file = create();
-  }
-  if (!work->file.IsValid()) {
-    const DWORD error = ::GetLastError();
-    work->temporary.Keep();  // not ours to remove: it was never created
-    ThrowError("write", path, error);
-  }
-  WriteRoom(work->file, room, path);
-  work_ = std::move(work);
-}
+FileReplacement::FileReplacement(const std::string& path, std::size_t room)
+    : work_(std::make_unique<Work>(path, room)) {}
+
+void FileReplacement::Commit(std::string_view data) { CommitOnce(work_, data); }
 
 FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
 FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
 FileReplacement::~FileReplacement() = default;
-
-void FileReplacement::Commit(std::string_view data) {
-  if (!work_) throw std::logic_error("a file replacement is committed once only");
-  // Whatever happens here, the replacement is over: its temporary file goes unless moved.
-  const std::unique_ptr<Work> work = std::move(work_);
-  const std::string& path = work->path;
-  const HANDLE file = Handle(work->file);
-  // The room taken is overwritten from the start, and the file cut where the text ends.
-  if (!win32::SetPointer(file, 0)) ThrowError("write", path, ::GetLastError());
-  WriteAll(work->file, data, path);
-  if (!win32::SetEnd(file)) ThrowError("write", path, ::GetLastError());
-  if (const int error = work->file.Close()) ThrowError("write", path, static_cast<DWORD>(error));
-  // The file may have become a folder or read-only since the replacement began.
-  const DWORD old = CheckWritable(path);
-  if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) &&
-      !win32::SetAttributes(work->temporary.Path(), old & kKeptAttributes))
-    ThrowError("write", path, ::GetLastError());
-  // Unlike rename on Linux, a plain move on Windows refuses to replace an existing file.
-  if (!win32::Move(work->temporary.Path(), path, MOVEFILE_REPLACE_EXISTING))
-    ThrowError("replace", path, ::GetLastError());
-  work->temporary.Keep();
-}
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
   CheckWritable(path);
@@ -198,7 +189,7 @@ void WriteFileInPlace(const std::string& path, std::string_view data) {
   try {
     CheckRegular(file, "write", path);
     changing = changing || !data.empty();  // a write that fails may have written a part
-    WriteAll(file, data, path);
+    WriteAllThrough<Win32Replacement>(file, data, path);
     if (!win32::SetEnd(Handle(file))) ThrowError("write", path, ::GetLastError());
     changing = true;
     if (const int error = file.Close()) ThrowError("write", path, static_cast<DWORD>(error));

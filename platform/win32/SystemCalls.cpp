@@ -72,9 +72,11 @@ DWORD Attributes(const std::string& path) {
   return ::GetFileAttributesW(SystemPath(path).c_str());
 }
 
-BOOL SetAttributes(const std::string& path, DWORD attributes) {
-  if (Injected("SetFileAttributesW")) return FALSE;
-  return ::SetFileAttributesW(SystemPath(path).c_str(), attributes);
+BOOL SetHandleAttributes(HANDLE file, DWORD attributes) {
+  if (Injected("SetFileInformationByHandle")) return FALSE;
+  FILE_BASIC_INFO info{};  // times of 0 are left as they are
+  info.FileAttributes = attributes;
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info);
 }
 
 BOOL Move(const std::string& from, const std::string& to, DWORD flags) {

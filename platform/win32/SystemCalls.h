@@ -27,7 +27,8 @@ BOOL Size(HANDLE file, LARGE_INTEGER* size);
 DWORD Type(HANDLE file);
 // GetFileAttributesW; INVALID_FILE_ATTRIBUTES when it fails.
 DWORD Attributes(const std::string& path);
-BOOL SetAttributes(const std::string& path, DWORD attributes);
+// The attributes of an open file, through SetFileInformationByHandle (its times unchanged).
+BOOL SetHandleAttributes(HANDLE file, DWORD attributes);
 BOOL Move(const std::string& from, const std::string& to, DWORD flags);  // MoveFileExW
 BOOL Delete(const std::string& path);
 // FindFirstFileW on a pattern (wildcards in its last part), FindNextFileW, and FindClose, which

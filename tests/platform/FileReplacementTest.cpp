@@ -71,11 +71,11 @@ TEST(FileReplacement, TakesItsRoomAtOnceAndLeavesExactlyTheTextAfterCommit) {
   TempFolder folder;
   const std::string file = folder.File("ScrubSemaphore.txt");
   WriteFileBytes(file, "old report\r\n");
-  FileReplacement replacement(file, 8192);
+  FileReplacement replacement(file, 100000);  // more than one write of zeros
   // The room is in a temporary file beside the file; the file itself is untouched meanwhile.
   const std::vector<std::string> during = Names(folder.Path());
   ASSERT_EQ(during.size(), 2u);
-  EXPECT_EQ(std::filesystem::file_size(folder.Path() / during[1]), 8192u) << during[1];
+  EXPECT_EQ(std::filesystem::file_size(folder.Path() / during[1]), 100000u) << during[1];
   EXPECT_EQ(ReadFileBytes(file), "old report\r\n");
 
   replacement.Commit("SUCCESS\r\n");
@@ -169,4 +169,31 @@ TEST(FileReplacement, WorksInAFolderDeeperThanThePathLimit) {
   const int top = open(root.Path().c_str(), O_PATH | O_DIRECTORY);
   RemoveTree(top, name.c_str());
   close(top);
+}
+
+TEST(FileReplacement, ALeftoverOfAKilledProcessOfTheSameIdIsReplacedNotInTheWay) {
+  TempFolder folder;
+  const std::string file = folder.File("RawData.txt");
+  WriteFileBytes(file, "old\r\n");
+  // What a killed run of this process id left: the replacement makes its file new over it.
+  const std::string leftover = file + "." + std::to_string(getpid()) + ".tmp";
+  WriteFileBytes(leftover, "half a text");
+  platform::ReplaceWholeFile(file, "new\r\n");
+  EXPECT_EQ(ReadFileBytes(file), "new\r\n");
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"RawData.txt"});
+}
+
+TEST(FileReplacement, ANameTooLongForItsTemporaryIsReportedWithTheTemporarysName) {
+  TempFolder folder;
+  // Fits the system's limit of 255 bytes a name; its temporary name does not.
+  const std::string file = folder.File(std::string(250, 'n'));
+  try {
+    platform::ReplaceWholeFile(file, "text");
+    ADD_FAILURE() << "a temporary name longer than the system takes was made";
+  } catch (const EInOutError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find(file + "." + std::to_string(getpid()) + ".tmp"), std::string::npos)
+        << message;
+  }
+  EXPECT_TRUE(Names(folder.Path()).empty());
 }

@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 #include "platform/ReadWhole.h"
+#include "platform/ReplaceThroughTemporary.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/posix/SystemCalls.h"
 
@@ -90,16 +90,6 @@ FileHandle OpenRegular(const char* action, const std::string& shownPath,
   return fd;
 }
 
-void WriteAll(const FileHandle& fd, std::string_view data, const std::string& shownPath) {
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = posix::Write(Fd(fd), data.data() + written, data.size() - written);
-    if (n < 0) ThrowError("write", shownPath, errno);
-    if (n == 0) ThrowError("write", shownPath, EIO);  // no progress: never loop on it
-    written += static_cast<std::size_t>(n);
-  }
-}
-
 void UnlinkQuietly(const std::string& path) { posix::Unlink(path); }
 
 }  // namespace
@@ -117,74 +107,89 @@ std::string ReadWholeFile(const std::string& path) {
                    });
 }
 
-struct FileReplacement::Work {
-  std::string path;    // as the caller named it, for messages
-  std::string target;  // the file that gets the text, its links followed
-  bool replacing = false;
-  struct stat old {};
-  TemporaryFile temporary;
-  FileHandle fd;
+namespace {
+
+// The calls of a replacement on Linux.
+struct PosixReplacement {
+  using Error = int;
+  static constexpr Error kNoProgress = EIO;
+
+  struct Target {
+    std::string path;  // the file that gets the text, its links followed
+    bool replacing = false;
+    struct stat old {};
+  };
+
+  static Target Examine(const std::string& path) {
+    Target target{ResolveLinks("write", path)};
+    target.replacing = RegularOrAbsent("write", path, target.path, target.old);
+    // The system's own write would refuse a file whose permission bits deny this user writing
+    // (root may write any); replacing it through a new file would get round that.
+    if (target.replacing && posix::Access(target.path, W_OK) != 0) {
+      if (errno == EACCES) throw EInOutError(ReadOnlyFileMessage("write", path));
+      ThrowError("write", path, errno);
+    }
+    return target;
+  }
+
+  static unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+
+  // Made with the old file's permission bits from the start, so that no other user can open
+  // the new text in the moment before they are set again past the creation mask.
+  static FileHandle CreateNew(const std::string& temporary, const Target& target) {
+    const mode_t mode = target.replacing ? (target.old.st_mode & 07777) : 0666;
+    return FileHandle(
+        posix::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  }
+
+  static Error LastError() { return errno; }
+  static bool AlreadyThere(Error error) { return error == EEXIST; }
+  static bool NameTooLong(Error error) { return error == ENAMETOOLONG; }
+  static void Remove(const std::string& path) { UnlinkQuietly(path); }
+
+  static bool Write(const FileHandle& fd, const char* bytes, std::size_t size,
+                    std::size_t& written) {
+    const ssize_t n = posix::Write(Fd(fd), bytes, size);
+    if (n < 0) return false;
+    written = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  static bool Rewind(const FileHandle& fd) { return posix::LSeek(Fd(fd), 0, SEEK_SET) == 0; }
+  static bool CutAt(const FileHandle& fd, std::size_t size) {
+    return posix::FTruncate(Fd(fd), static_cast<off_t>(size)) == 0;
+  }
+
+  // The file keeps its owner (only root may give it away) and its permission bits, which the
+  // creation mask may have cut.
+  static void Keep(const FileHandle& fd, const Target& target, const std::string& shownPath) {
+    if (!target.replacing) return;
+    const struct stat& old = target.old;
+    if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+      posix::FChown(Fd(fd), old.st_uid, old.st_gid);
+    if (posix::FChmod(Fd(fd), old.st_mode & 07777) != 0) ThrowError("write", shownPath, errno);
+  }
+
+  // rename replaces the file whole; a link at the file's place was followed, so the link stays.
+  static bool Move(const std::string& from, const std::string& to) {
+    return posix::Rename(from, to) == 0;
+  }
+
+  [[noreturn]] static void Raise(const char* action, const std::string& shownPath, Error error) {
+    ThrowError(action, shownPath, error);
+  }
 };
 
-FileReplacement::FileReplacement(const std::string& path, std::size_t room) {
-  const std::string target = ResolveLinks("write", path);
-  struct stat old {};
-  const bool replacing = RegularOrAbsent("write", path, target, old);
-  // The system's own write would refuse a file whose permission bits deny this user writing
-  // (root may write any); replacing it through a new file would get round that.
-  if (replacing && posix::Access(target, W_OK) != 0) {
-    if (errno == EACCES) throw EInOutError(ReadOnlyFileMessage("write", path));
-    ThrowError("write", path, errno);
-  }
+}  // namespace
 
-  // Created new, never opened through a link, and named after this process so that a later run
-  // can tell a leftover of a dead run from the work of a live one.
-  TemporaryFile temporary(TemporaryNameBeside(target, ::getpid()), UnlinkQuietly);
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
-  FileHandle fd(posix::Open(temporary.Path(), flags, mode));
-  if (!fd.IsValid() && errno == EEXIST) {
-    // Left by an earlier process that had the same id and was killed.
-    posix::Unlink(temporary.Path());
-    fd = FileHandle(posix::Open(temporary.Path(), flags, mode));
-  }
-  if (!fd.IsValid()) {
-    const int error = errno;
-    // A name too long is the temporary file's, which is longer than the file's own: say so.
-    const std::string failed = error == ENAMETOOLONG ? temporary.Path() : path;
-    temporary.Keep();  // not ours to remove: it was never created
-    ThrowError("write", failed, error);
-  }
-  // The room is taken by writing it: a file system that allocates lazily would not keep it.
-  static const std::string kZeros(4096, '\0');
-  for (std::size_t left = room; left > 0;) {
-    const std::size_t piece = std::min(left, kZeros.size());
-    WriteAll(fd, std::string_view(kZeros).substr(0, piece), path);
-    left -= piece;
-  }
-  work_.reset(new Work{path, target, replacing, old, std::move(temporary), std::move(fd)});
-}
+struct FileReplacement::Work : ReplacementThroughTemporary<PosixReplacement> {
+  using ReplacementThroughTemporary::ReplacementThroughTemporary;
+};
 
-void FileReplacement::Commit(std::string_view data) {
-  const std::unique_ptr<Work> work = std::move(work_);
-  const std::string& path = work->path;
-  if (posix::LSeek(Fd(work->fd), 0, SEEK_SET) != 0) ThrowError("write", path, errno);
-  WriteAll(work->fd, data, path);
-  if (posix::FTruncate(Fd(work->fd), static_cast<off_t>(data.size())) != 0)
-    ThrowError("write", path, errno);
-  if (work->replacing) {
-    // The file keeps its owner (only root may give it away) and its permission bits, which the
-    // creation mask may have cut.
-    const struct stat& old = work->old;
-    if (::geteuid() == 0 && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
-      posix::FChown(Fd(work->fd), old.st_uid, old.st_gid);
-    if (posix::FChmod(Fd(work->fd), old.st_mode & 07777) != 0) ThrowError("write", path, errno);
-  }
-  if (const int error = work->fd.Close()) ThrowError("write", path, error);
-  if (posix::Rename(work->temporary.Path(), work->target) != 0)
-    ThrowError("replace", path, errno);
-  work->temporary.Keep();
-}
+FileReplacement::FileReplacement(const std::string& path, std::size_t room)
+    : work_(std::make_unique<Work>(path, room)) {}
+
+void FileReplacement::Commit(std::string_view data) { CommitOnce(work_, data); }
 
 FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
 FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;

@@ -1,0 +1,115 @@
+// The one body of file replacement that both systems' sides share: the temporary file made new
+// beside the file (and made again once when a killed process of the same id left one), its room
+// taken, the text written over the room, the file cut to length, what the old file had that the
+// new one must keep, the close, and the move over the file; the temporary file removed whenever
+// any of it fails. Each side gives only its calls, as a class of static members:
+//
+//   Error                  the system's error code (errno, a Win32 error code)
+//   kNoProgress            the error a write that wrote nothing is reported with
+//   Target                 the file that gets the text, as `path`, and what the side must keep
+//   Examine(path)          the Target; raises for a file that may not be replaced
+//   ProcessId()            this process's id, which names the temporary file
+//   CreateNew(temporary, target)  an open file made new at that name, never through a link,
+//                          or none when one is there or the system refuses; the reason is then
+//                          LastError()
+//   AlreadyThere(error)    the reason says a file of that name is there
+//   NameTooLong(error)     the reason says the name is too long
+//   Remove(path)           removes a file, failures ignored
+//   Write(file, bytes, size, written)  writes some of the bytes; false on failure
+//   Rewind(file), CutAt(file, size)    the write position back to the start; the file's end at
+//                                      size; false on failure
+//   Keep(file, target, shownPath)      gives the open new file what the old one must keep;
+//                                      raises on failure
+//   Move(from, to)         moves a file over another in one step; false on failure
+//   Raise(action, shownPath, error)   raises EInOutError naming the file and the reason
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/FileHandle.h"
+#include "platform/TemporaryFiles.h"
+
+namespace platform {
+
+// Writes all of data, in as many writes as the system needs. A write that reports no progress
+// is an error, never a loop.
+template <class System>
+void WriteAllThrough(const FileHandle& file, std::string_view data, const std::string& shownPath) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    std::size_t n = 0;
+    if (!System::Write(file, data.data() + written, data.size() - written, n))
+      System::Raise("write", shownPath, System::LastError());
+    if (n == 0) System::Raise("write", shownPath, System::kNoProgress);
+    written += n;
+  }
+}
+
+template <class System>
+class ReplacementThroughTemporary {
+ public:
+  // Raises when the temporary file cannot be made or its room taken; nothing is left then.
+  ReplacementThroughTemporary(const std::string& path, std::size_t room)
+      : path_(path),
+        target_(System::Examine(path)),
+        temporary_(TemporaryNameBeside(target_.path, System::ProcessId()), System::Remove) {
+    file_ = System::CreateNew(temporary_.Path(), target_);
+    if (!file_.IsValid() && System::AlreadyThere(System::LastError())) {
+      // Left by an earlier process that had the same id and was killed.
+      System::Remove(temporary_.Path());
+      file_ = System::CreateNew(temporary_.Path(), target_);
+    }
+    if (!file_.IsValid()) {
+      const typename System::Error error = System::LastError();
+      // A name too long is the temporary file's, which is longer than the file's own: say so.
+      const std::string failed = System::NameTooLong(error) ? temporary_.Path() : path_;
+      temporary_.Keep();  // not ours to remove: it was never created
+      System::Raise("write", failed, error);
+    }
+    // The room is taken by writing it: a file system that allocates lazily would not keep it.
+    static const char kZeros[64 * 1024] = {};
+    for (std::size_t left = room; left > 0;) {
+      const std::size_t piece = std::min(left, sizeof kZeros);
+      WriteAllThrough<System>(file_, std::string_view(kZeros, piece), path_);
+      left -= piece;
+    }
+  }
+
+  // The text over the room, then the move. When it raises, the destructor removes the
+  // temporary file and the old file is as it was.
+  void Commit(std::string_view data) {
+    if (!System::Rewind(file_)) System::Raise("write", path_, System::LastError());
+    WriteAllThrough<System>(file_, data, path_);
+    if (!System::CutAt(file_, data.size())) System::Raise("write", path_, System::LastError());
+    System::Keep(file_, target_, path_);
+    if (const int error = file_.Close())
+      System::Raise("write", path_, static_cast<typename System::Error>(error));
+    if (!System::Move(temporary_.Path(), target_.path))
+      System::Raise("replace", path_, System::LastError());
+    temporary_.Keep();
+  }
+
+ private:
+  std::string path_;  // as the caller named it, for messages
+  typename System::Target target_;
+  // Declared before the file, so that the file is closed before it is removed: Windows does not
+  // remove an open file.
+  TemporaryFile temporary_;
+  FileHandle file_;
+};
+
+// A replacement's Commit, once only: whatever happens, the replacement is over afterwards and
+// its temporary file is gone unless it was moved into place.
+template <class Replacement>
+void CommitOnce(std::unique_ptr<Replacement>& replacement, std::string_view data) {
+  if (!replacement) throw std::logic_error("a file replacement is committed once only");
+  const std::unique_ptr<Replacement> over = std::move(replacement);
+  over->Commit(data);
+}
+
+}  // namespace platform
