@@ -1,5 +1,5 @@
-// Finding a pattern in a text: FindBytes over memchr and the Two-Way search, Matcher over the
-// block scan of the instruction set in force.
+// Finding a pattern in a text: FindBytes over memchr and the Matcher, the Matcher over the block
+// scan of the instruction set in force and the Two-Way search.
 #include "engine/Search.h"
 
 #include <cstring>
@@ -9,19 +9,16 @@
 
 namespace engine {
 
-std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from,
-                      std::size_t* compared) {
-  if (compared) *compared = 0;
+std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from) {
   if (needle.empty() || from >= hay.size() || needle.size() > hay.size() - from)
     return std::string_view::npos;
   if (needle.size() == 1) {
     const void* hit = std::memchr(hay.data() + from, needle[0], hay.size() - from);
-    const std::size_t at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
-                               : std::string_view::npos;
-    if (compared) *compared = (hit ? at + 1 : hay.size()) - from;
-    return at;
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
+               : std::string_view::npos;
   }
-  return TwoWayPattern(needle).Find(hay, from, compared);
+  // The block scan, which hands over to the Two-Way search when it compares too much in vain.
+  return Matcher(hay, needle, nullptr).Next(from);
 }
 
 namespace {

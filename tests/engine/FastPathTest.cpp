@@ -301,8 +301,9 @@ TEST(TwoWaySearch, WorstCasesOfMegabytesStayLinear) {
     SCOPED_TRACE(c.name);
     const std::size_t expected = Naive(c.hay, c.needle);
     std::size_t compared = 0;
-    EXPECT_EQ(FindBytes(c.hay, c.needle, 0, &compared), expected);
+    EXPECT_EQ(TwoWayPattern(c.needle).Find(c.hay, 0, &compared), expected);
     EXPECT_LE(compared, 3 * c.hay.size());
+    EXPECT_EQ(FindBytes(c.hay, c.needle, 0), expected);
   }
 }
 

@@ -15,10 +15,8 @@
 namespace engine {
 
 // 0-based index of the first occurrence of needle in hay at or after from, or npos; an empty
-// needle is found nowhere. Linear in the bytes searched: when compared is given it receives the
-// number of hay's bytes read, never more than three times the bytes searched.
-std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from,
-                      std::size_t* compared = nullptr);
+// needle is found nowhere. Linear in the bytes searched, like every search of the Matcher.
+std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from);
 
 namespace detail {
 struct Kernels;
