@@ -251,9 +251,11 @@ TEST(WineProgram, ReplacesTheOutputWholeAndClearsWhatADeadRunLeft) {
   EXPECT_EQ(folder.Run({"a=b"}), 0);
   ExpectOutput(folder, "xby\r\n");
   ExpectStatus(folder, "SUCCESS\r\n");
-  for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
-    if (entry.path().filename() != "RawData.txt.99999.tmp")
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File(""))) {
+    if (entry.path().filename() != "RawData.txt.99999.tmp") {
       EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+  }
   EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt.99999.tmp")), "kept");
 }
 
