@@ -1,5 +1,5 @@
 # Cross-builds the native Windows program (64-bit) with Debian's mingw-w64 compilers:
-#   cmake -S . -B build-windows/exe -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset windows     (build-windows/exe; CMakePresets.json names this file)
 # The program stands on the Win32 API there, so neither Qt nor the tests (they drive Linux
 # processes) are built; scripts/test-windows.sh tests the program under Wine.
 set(CMAKE_SYSTEM_NAME Windows)

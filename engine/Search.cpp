@@ -1,10 +1,11 @@
-// Finding a pattern in a text: FindBytes over the C library, Matcher over the block scan of
-// the instruction set in force.
+// Finding a pattern in a text: FindBytes over memchr and the Matcher, the Matcher over the block
+// scan of the instruction set in force and the Two-Way search.
 #include "engine/Search.h"
 
 #include <cstring>
 
 #include "Kernels.h"
+#include "engine/TwoWay.h"
 
 namespace engine {
 
@@ -16,13 +17,8 @@ std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
                : std::string_view::npos;
   }
-#if defined(__GLIBC__)
-  const void* hit = memmem(hay.data() + from, hay.size() - from, needle.data(), needle.size());
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - hay.data())
-             : std::string_view::npos;
-#else
-  return hay.find(needle, from);
-#endif
+  // The block scan, which hands over to the Two-Way search when it compares too much in vain.
+  return Matcher(hay, needle, nullptr).Next(from);
 }
 
 namespace {
@@ -83,21 +79,32 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
       wastedBytes_ += length;
     }
     at += block.width;
-    if (!fold_ && wastedBytes_ > 8 * at + 65536) {
-      useMemmem_ = true;
-      return FindBytes(std::string_view(text_, size_), pattern_, at);
+    if (wastedBytes_ > 8 * at + 65536) {
+      UseTwoWay();
+      return NextByTwoWay(at);
     }
   }
+  // Fewer positions than a block are left, each compared at most once.
   return NextOneByOne(at);
+}
+
+void Matcher::UseTwoWay() {
+  if (!twoWay_) twoWay_ = std::make_unique<TwoWayPattern>(pattern_, fold_);
+}
+
+std::size_t Matcher::NextByTwoWay(std::size_t from) const {
+  return twoWay_->Find(std::string_view(text_, size_), from);
 }
 
 std::size_t Matcher::Next(std::size_t from) {
   if (pattern_.empty() || from >= size_ || pattern_.size() > size_ - from)
     return std::string_view::npos;
-  if (!fold_ && (pattern_.size() == 1 || useMemmem_ || !blocks_))
-    return FindBytes(std::string_view(text_, size_), pattern_, from);
-  if (blocks_) return NextByBlocks(from);
-  return NextOneByOne(from);
+  if (!fold_ && pattern_.size() == 1) return FindBytes(std::string_view(text_, size_), pattern_, from);
+  if (blocks_ && !twoWay_) return NextByBlocks(from);
+  UseTwoWay();
+  return NextByTwoWay(from);
 }
+
+Matcher::~Matcher() = default;
 
 }  // namespace engine

@@ -12,11 +12,7 @@ bash scripts/install-packages.sh clang-14 libclang-rt-14-dev
 
 build=build-fuzz
 # No Qt: the fuzz target runs with the scripted desktop and never draws.
-cmake -S . -B "$build" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DQUILLOMAR_WITH_QT=OFF \
-  -DQUILLOMAR_FUZZ=ON >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build" -j "$(nproc)" --target run_fuzzer
 
 # New corpus entries, crash inputs and the runs' program folders stay out of the repository.

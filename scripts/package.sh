@@ -20,10 +20,9 @@ dist=$PWD/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 # Packages are built without the tests: what ships is the program and its documents.
-cmake -S . -B build-package/linux -DCMAKE_BUILD_TYPE=Release -DQUILLOMAR_BUILD_TESTS=OFF >/dev/null
+cmake --preset package-linux >/dev/null
 cmake --build build-package/linux -j "$jobs" >/dev/null
-cmake -S . -B build-package/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset package-windows >/dev/null
 cmake --build build-package/windows -j "$jobs" >/dev/null
 for system in linux windows; do
   (cd "build-package/$system" && cpack --config CPackConfig.cmake -B "$dist" >/dev/null)
@@ -66,8 +65,7 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
   "$dist"/Quillomar-*-windows.zip "$unpacked"
 folder=$(echo "$unpacked"/Quillomar-*-windows)
 source scripts/lib/wine-session.sh
-start_wine_session
-trap 'stop_wine_session; rm -rf "$unpacked"' EXIT
+start_wine_session  # the unpacked folder is still removed at the end, after the session
 # The batch caller with its own command string, which holds the example's pairs and more.
 windows_folder=$(winepath -w "$folder/")
 (cd "$folder" && timeout 120 wine cmd /c 'examples\calling-script.cmd' "$windows_folder" \

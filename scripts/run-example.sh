@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset linux >/dev/null
 cmake --build build -j "$(nproc)" --target Quillomar >/dev/null
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT

@@ -12,14 +12,9 @@ bash scripts/setup.sh
 bash scripts/install-packages.sh clang-14 libclang-rt-14-dev
 
 build=build-sanitizers
-sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-# -O1 keeps the stacks readable and the run fast; no -DNDEBUG, so that asserts stay in.
-cmake -S . -B "$build" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+# The preset builds with -O1, which keeps the stacks readable and the run fast, and without
+# -DNDEBUG, so that asserts stay in.
+cmake --preset sanitizers >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 logs=$PWD/$build/sanitizer-logs

@@ -8,12 +8,10 @@ bash scripts/setup.sh
 bash scripts/setup-windows.sh
 
 jobs=$(nproc)
-cmake -S . -B build-windows/exe -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset windows >/dev/null
 cmake --build build-windows/exe -j "$jobs"
 # The tests are a program of this machine that starts the Windows program through Wine.
-cmake -S . -B build-windows/host -DCMAKE_BUILD_TYPE=Release -DQUILLOMAR_WITH_QT=OFF \
-  -DQUILLOMAR_WINDOWS_EXE="$PWD/build-windows/exe/app/Quillomar.exe" >/dev/null
+cmake --preset windows-tests >/dev/null
 cmake --build build-windows/host -j "$jobs" --target windows_tests
 
 # A fresh Wine prefix and an X server of this script's own.

@@ -3,9 +3,14 @@
 #   start_wine_session
 # DISPLAY, WINEPREFIX, WINEARCH and WINEDEBUG are exported and one Wine server runs for all
 # the runs that follow.
+#
+# The session ends in an EXIT trap that then runs the trap the caller had set before, so a
+# caller keeps its own clean-up by setting it first. A trap set later replaces the session's:
+# such a trap calls stop_wine_session itself (it may run more than once).
 
 wine_session_work=""
 wine_session_xvfb=""
+wine_session_caller_exit=""
 
 stop_wine_session() {
   # Only what the session started: the prefix's Wine processes, then its X server.
@@ -17,12 +22,21 @@ stop_wine_session() {
     wait "$wine_session_xvfb" 2>/dev/null || true
   fi
   [ -n "$wine_session_work" ] && rm -rf "$wine_session_work"
+  wine_session_work=""
+  wine_session_xvfb=""
   return 0
 }
 
 start_wine_session() {
+  # trap -p prints the caller's trap as a command that sets it again: "trap -- 'COMMAND' EXIT",
+  # COMMAND quoted for the shell. What stands between the quotes is taken back by eval.
+  local caller
+  caller=$(trap -p EXIT)
+  caller=${caller#"trap -- "}
+  caller=${caller%" EXIT"}
+  eval "wine_session_caller_exit=${caller:-''}"
   wine_session_work=$(mktemp -d)
-  trap stop_wine_session EXIT
+  trap 'stop_wine_session; eval "$wine_session_caller_exit"' EXIT
   # An X server on a display nobody uses: Xvfb picks a free one and tells its number.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
     3>"$wine_session_work/display" 2>"$wine_session_work/xvfb.log" &

@@ -12,6 +12,7 @@
 #include "engine/Replace.h"
 #include "engine/Search.h"
 #include "engine/Simd.h"
+#include "engine/TwoWay.h"
 
 using namespace engine;
 
@@ -219,6 +220,103 @@ TEST_P(FastPaths, AMillionMatchesOfOneCharacterStayLinear) {
   // past the positions kept from the first search, too
   EXPECT_EQ(Replaced(text, "a", "bc", true), expectedGrowing);
   EXPECT_EQ(NormaliseLineBreaks(std::string(1'000'000, '\n')).size(), 2'000'000u);
+}
+
+namespace {
+
+// Texts whose searches a naive or block search would compare again and again: runs of one byte
+// with the pattern's odd byte at its end or start, periodic texts and patterns that break their
+// period late, and Fibonacci words, which have the most overlapping near-matches of all.
+std::string Fibonacci(std::size_t length) {
+  std::string a = "a", b = "ab";
+  while (b.size() < length) {
+    std::string next = b + a;
+    a = std::move(b);
+    b = std::move(next);
+  }
+  return b.substr(0, length);
+}
+
+std::string Repeated(const std::string& unit, std::size_t length) {
+  std::string s;
+  while (s.size() < length) s += unit;
+  return s.substr(0, length);
+}
+
+struct HardSearch {
+  std::string name, hay, needle;
+};
+
+std::vector<HardSearch> HardSearches(std::size_t n, std::size_t m) {
+  const std::string as(n, 'a');
+  const auto joined = [](std::string a, const std::string& b) { return a.append(b); };
+  return {
+      {"a run, the odd byte last", as, joined(std::string(m - 1, 'a'), "b")},
+      {"a run, the odd byte first", as, joined("b", std::string(m - 1, 'a'))},
+      {"a run, the odd byte in the middle", as,
+       joined(joined(std::string(m / 2, 'a'), "b"), std::string(m / 2, 'a'))},
+      {"a run, found at the very end", joined(as, "b"), joined(std::string(m - 1, 'a'), "b")},
+      {"a period broken late", Repeated("abc", n), joined(Repeated("abc", m - 1), "x")},
+      {"a period broken early", Repeated("ab", n), joined("ba", Repeated("ab", m))},
+      {"a period broken in every window", Repeated(joined(Repeated("ab", m - 3), "b"), n),
+       Repeated("ab", m - 1)},
+      {"Fibonacci words", Fibonacci(n), joined(Fibonacci(m), "b")},
+  };
+}
+
+std::size_t Naive(std::string_view hay, std::string_view needle) { return hay.find(needle); }
+
+}  // namespace
+
+TEST(TwoWaySearch, FindsWhatTheReferenceFindsAndReadsEachByteAtMostThreeTimes) {
+  std::mt19937 rng(2718);
+  const ByteTable& upper = latin1.UpperTable();
+  for (int round = 0; round < 4000; ++round) {
+    // Small alphabets and patterns made of repeats: periods, near-periods and overlaps abound.
+    const std::string alphabet = round % 3 ? "ab" : "abA";
+    const std::string unit = RandomText(rng, alphabet, 1 + round % 5) + "a";
+    std::string pattern = Repeated(unit, 1 + round % 30);
+    if (round % 4 == 0) pattern[std::uniform_int_distribution<std::size_t>(0, pattern.size() - 1)(rng)] = 'b';
+    const std::string text = round % 2 ? Repeated(unit, 200) + RandomText(rng, alphabet, 60)
+                                       : RandomText(rng, alphabet, 260);
+    const ByteTable* fold = round % 5 == 0 ? &upper : nullptr;
+    std::string folded = pattern;
+    if (fold)
+      for (char& c : folded) c = static_cast<char>(upper[static_cast<unsigned char>(c)]);
+    const TwoWayPattern twoWay(folded, fold);
+    for (std::size_t from = 0; from <= text.size(); from += 1 + round % 7) {
+      std::size_t compared = 0;
+      ASSERT_EQ(twoWay.Find(text, from, &compared), ReferenceFind(text, pattern, from, fold))
+          << testing::PrintToString(text) << " / " << testing::PrintToString(pattern) << " @" << from;
+      ASSERT_LE(compared, 3 * (text.size() - from)) << testing::PrintToString(pattern);
+    }
+  }
+}
+
+TEST(TwoWaySearch, WorstCasesOfMegabytesStayLinear) {
+  // Counted, not timed: a search that compared every window whole would read a thousand times
+  // the text here.
+  const std::size_t n = 2'000'000, m = 1001;
+  for (const HardSearch& c : HardSearches(n, m)) {
+    SCOPED_TRACE(c.name);
+    const std::size_t expected = Naive(c.hay, c.needle);
+    std::size_t compared = 0;
+    EXPECT_EQ(TwoWayPattern(c.needle).Find(c.hay, 0, &compared), expected);
+    EXPECT_LE(compared, 3 * c.hay.size());
+    EXPECT_EQ(FindBytes(c.hay, c.needle, 0), expected);
+  }
+}
+
+TEST_P(FastPaths, HardSearchesOfMegabytesFindWhatTheReferenceFinds) {
+  // Through the block search, which gives up on them for the Two-Way search, exactly and
+  // ignoring case. A block search that kept on would take minutes; no time is asserted, a hang
+  // fails the test by its timeout.
+  for (const HardSearch& c : HardSearches(1'000'000, 1001)) {
+    SCOPED_TRACE(c.name);
+    const std::size_t expected = Naive(c.hay, c.needle);
+    EXPECT_EQ(Matcher(c.hay, c.needle, nullptr).Next(0), expected);
+    EXPECT_EQ(Matcher(c.hay, c.needle, &latin1.UpperTable()).Next(0), expected);
+  }
 }
 
 namespace {

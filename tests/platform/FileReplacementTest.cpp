@@ -1,11 +1,12 @@
 // Replacing a run file on Linux: the room taken before the text is known, the temporary file
 // gone whatever happens, read-only files left alone, an in-place write that fails leaving
-// nothing half written, and folders deeper than the system's path limit.
+// nothing half written, folders deeper than the system's path limit, and what dead runs left.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -143,6 +144,43 @@ TEST(WriteFileInPlace, AWriteThatFailsLeavesNoFileHalfWritten) {
     EXPECT_THROW(platform::WriteFileInPlace(existing, "ERROR\r\n"), EInOutError);
   }
   EXPECT_FALSE(Exists(existing));
+}
+
+namespace {
+
+// The id of a process that has ended: a child that exits at once, waited for.
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  EXPECT_GT(child, 0) << std::strerror(errno);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return child;
+}
+
+}  // namespace
+
+TEST(FileReplacement, OnlyTheTemporaryFilesOfDeadRunsOfThatFileAreRemoved) {
+  TempFolder folder;
+  const std::string dead = std::to_string(DeadProcessId());
+  struct Case { std::string name; bool kept; };
+  const Case cases[] = {
+      {"ModData.txt." + dead + ".tmp", false},
+      // Shaped like a temporary file, but another file's: a name as long as ModData.txt's.
+      {"RawData.txt." + dead + ".tmp", true},
+      {"XModData.txt." + dead + ".tmp", true},
+      // The work of runs that are alive: the parent of this test, and this test itself.
+      {"ModData.txt." + std::to_string(getppid()) + ".tmp", true},
+      {"ModData.txt." + std::to_string(getpid()) + ".tmp", true},
+      // Not a process id, or more after it.
+      {"ModData.txt.x" + dead + ".tmp", true},
+      {"ModData.txt..tmp", true},
+      {"ModData.txt." + dead + ".tmp.old", true},
+      {"ModData.txt", true},
+  };
+  for (const Case& c : cases) WriteFileBytes(folder.File(c.name), "half");
+  platform::RemoveTemporariesOfDeadRuns(folder.File("ModData.txt"));
+  for (const Case& c : cases) EXPECT_EQ(Exists(folder.File(c.name)), c.kept) << c.name;
 }
 
 TEST(FileReplacement, WorksInAFolderDeeperThanThePathLimit) {

@@ -35,6 +35,10 @@ inline const std::vector<FixedRunCase>& FixedRunCases() {
       {"replacement with case", "\xE4\xC4\r\n", "\xE4=x", "x\xC4\r\n"},
       {"codes for characters a command line cannot carry", "say \"hi\" | (ok)\r\n",
        "::QD=::39|::VL=::SR|::LP=::NUL|::RP=::NUL", "say 'hi' / ok\r\n"},
+      {"a code from 128 on gives its own byte", "cat\r\n", "a=::233", "c\xE9t\r\n"},
+      // Without case the search compares lower-case forms, and the status names the text so.
+      {"a start text without case that is not found", "no such animal\r\n",
+       "::STF=ZEBRA|::SOE=F", "no such animal\r\n", expected::NotFoundStatus("zebra")},
       // The stopped side keeps its text, and the pair still applies with it.
       {"loop guard", "a::b\r\n", "a=::XY|::SOE=F", "::XY::b\r\n",
        expected::CodeNotFoundStatus("::XY")},

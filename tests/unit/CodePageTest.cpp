@@ -48,6 +48,7 @@ TEST(CodePage, CLocaleIsWindows1252) {
   EXPECT_EQ(locale.Page().Name(), "Windows-1252");
   ExpectReplacements({{"\xE9\xC9", "\xC9", "xx"},    // e acute
                       {"\xFF\x9F", "\xFF", "xx"},    // y diaeresis
+                      {"\xFE\xDE", "\xFE", "xx"},    // thorn, the last of the range a grave .. thorn
                       {"\x9A\x8A", "\x9A", "xx"},    // s caron
                       {"\x81\x8D\x8F\x90\x9D", "\x8D", "\x81x\x8F\x90\x9D"}});  // undefined bytes
   EXPECT_EQ(locale.Page().ToUtf8("\x80\xE9"), "\xE2\x82\xAC\xC3\xA9");

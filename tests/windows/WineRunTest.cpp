@@ -246,11 +246,17 @@ TEST(WineProgram, ReplacesTheOutputWholeAndClearsWhatADeadRunLeft) {
   // Temporary files of a run that was killed: no process has that id.
   WriteFileBytes(folder.File("ModData.txt.99999.tmp"), "half");
   WriteFileBytes(folder.File("ScrubSemaphore.txt.99999.tmp"), "half");
+  // Shaped like one, but no temporary file of a file the run writes: the user's own.
+  WriteFileBytes(folder.File("RawData.txt.99999.tmp"), "kept");
   EXPECT_EQ(folder.Run({"a=b"}), 0);
   ExpectOutput(folder, "xby\r\n");
   ExpectStatus(folder, "SUCCESS\r\n");
-  for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
-    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File(""))) {
+    if (entry.path().filename() != "RawData.txt.99999.tmp") {
+      EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt.99999.tmp")), "kept");
 }
 
 // A program folder on a small disk of its own (a tmpfs mounted over the folder, which needs

@@ -1,10 +1,12 @@
 // Finding a pattern in a text, fast and in one pass: blocks of the text are compared at once
 // with the pattern's first and last bytes, and only where both fit is the rest compared.
 // Ignoring case, a folding table (the upper case of each byte) gives the bytes that fit, with no
-// folded copy of the text. The C library's memchr and memmem serve where that does not apply.
+// folded copy of the text. Where that does not apply, or compares too much in vain, the Two-Way
+// search takes over: every search here is linear in the text whatever the text and the pattern.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,12 +15,13 @@
 namespace engine {
 
 // 0-based index of the first occurrence of needle in hay at or after from, or npos; an empty
-// needle is found nowhere.
+// needle is found nowhere. Linear in the bytes searched, like every search of the Matcher.
 std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t from);
 
 namespace detail {
 struct Kernels;
 }
+class TwoWayPattern;
 
 // Finds the occurrences of one pattern in one text from left to right. The text may change
 // before the position last passed to Next, never after it.
@@ -26,6 +29,7 @@ class Matcher {
  public:
   // fold nullptr: bytes compare exactly; otherwise two bytes match when their folds are equal.
   Matcher(std::string_view text, std::string_view pattern, const ByteTable* fold);
+  ~Matcher();
 
   // The first occurrence at or after from, or npos.
   std::size_t Next(std::size_t from);
@@ -34,6 +38,8 @@ class Matcher {
   bool RestMatchesAt(std::size_t at) const;
   std::size_t NextByBlocks(std::size_t from);
   std::size_t NextOneByOne(std::size_t from) const;
+  void UseTwoWay();
+  std::size_t NextByTwoWay(std::size_t from) const;
 
   const char* text_;
   std::size_t size_;
@@ -44,9 +50,9 @@ class Matcher {
   unsigned char last_[2] = {0, 0};
   const detail::Kernels* blocks_ = nullptr;  // the scans in force, when the block search applies
   // Bytes compared without finding an occurrence; when they outweigh the text passed so far,
-  // the search goes over to memmem, which stays linear whatever the text.
+  // the search goes over to the Two-Way search for good.
   std::size_t wastedBytes_ = 0;
-  bool useMemmem_ = false;
+  std::unique_ptr<TwoWayPattern> twoWay_;
 };
 
 }  // namespace engine
