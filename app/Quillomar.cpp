@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/ProgramInformation.h"
 #include "app/ScrubOps.h"
@@ -16,15 +17,20 @@ int main(int argc, char** argv) {
   // First, before a toolkit can write a warning to a standard error nobody reads.
   platform::PrepareProcess();
   try {
-    platform::SetCommandLineArguments(platform::SystemCommandLineArguments(argc, argv));
-    if (const auto information = InformationAskedFor(platform::ParamStr(1))) {
+    const std::vector<platform::CommandLineArgument> arguments =
+        platform::SystemCommandLineArguments(argc, argv);
+    // The platform keeps them for what asks for an argument later (the program's own path).
+    platform::SetCommandLineArguments(arguments);
+    const platform::CommandLineArgument commandString =
+        arguments.size() > 1 ? arguments[1] : platform::CommandLineArgument{};
+    if (const auto information = InformationAskedFor(commandString.Text)) {
       platform::ShowInformation(*information);
       return 0;
     }
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));
     Application.Initialize();
     std::unique_ptr<TQuillomarForm> QuillomarForm;
-    Application.CreateForm(QuillomarForm);
+    Application.CreateForm(QuillomarForm, commandString);
     Application.Run();
   } catch (const std::bad_alloc&) {
     std::cerr << "Quillomar: not enough memory to start\n";

@@ -7,17 +7,11 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "platform/FileRoutines.h"
+#include "scrub/Scrub.h"
 
 using namespace platform;
 
 namespace {
-
-// A message becomes one line of the status file.
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
 
 // The report's room: its fixed lines, and what they can quote of the run, a text of the command
 // string or a message naming a file of the program folder.
@@ -28,9 +22,9 @@ std::size_t StatusRoom(const RunFiles& Files) {
 }  // namespace
 
 void TQuillomarForm::ReserveStatusRoom() {
-  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);
+  FSemaphoreFile.AssignFile(FFiles.SemaFile);
   try {
-    FSemaphoreFile.Reserve(StatusRoom(FRun.Files));
+    FSemaphoreFile.Reserve(StatusRoom(FFiles));
   } catch (const EInOutError&) {
     // No room even now, or no file can stand there: the report tries again at its end, and
     // tells what is wrong.
@@ -39,8 +33,8 @@ void TQuillomarForm::ReserveStatusRoom() {
 
 std::string TQuillomarForm::FailureText(const std::exception& E) const {
   if (dynamic_cast<const std::bad_alloc*>(&E) || dynamic_cast<const std::length_error*>(&E)) {
-    const std::optional<std::uint64_t> size = FileSize(FRun.Files.InFile);
-    return "There was not enough memory to scrub \"" + ShownPath(FRun.Files.InFile) + "\"" +
+    const std::optional<std::uint64_t> size = FileSize(FFiles.InFile);
+    return "There was not enough memory to scrub \"" + ShownPath(FFiles.InFile) + "\"" +
            (size ? " (" + std::to_string(*size) + " bytes)" : std::string()) +
            ". Split the text into smaller pieces or free memory, then try again.";
   }
@@ -48,38 +42,37 @@ std::string TQuillomarForm::FailureText(const std::exception& E) const {
 }
 
 void TQuillomarForm::WriteDebugTrace() {
-  FDebugTextFile.AssignFile(FRun.Files.DebugFile);
+  FDebugTextFile.AssignFile(FFiles.DebugFile);
   FDebugTextFile.Rewrite();
-  FDebugTextFile.WriteLn(ShownPath(FRun.Files.ProgFilePath));
+  FDebugTextFile.WriteLn(ShownPath(FFiles.ProgFilePath));
   FDebugTextFile.WriteLn("");  // the web page's name: a run has none
-  FDebugTextFile.WriteLn(FRun.Files.CommStr);
+  FDebugTextFile.WriteLn(FFiles.CommStr);
   FDebugTextFile.CloseFile();
 }
 
 void TQuillomarForm::WriteStatusReport() {
-  const RunOutcome& outcome = FRun.Outcome;
-  if (outcome.ErrorType != Error_Type::etNone) Application().desktop().Beep();
+  if (FStatus.ErrorType != Error_Type::etNone) Application().desktop().Beep();
 
   // The report replaces the status file in one step, so a script that polls for the file never
   // reads it empty or half written.
-  FSemaphoreFile.AssignFile(FRun.Files.SemaFile);  // its room was taken at start-up
+  FSemaphoreFile.AssignFile(FFiles.SemaFile);  // its room was taken at start-up
   FSemaphoreFile.Rewrite();
-  for (const std::string& line : StatusLines(outcome.ErrorType, outcome.ErrorValues))
+  for (const std::string& line : FStatus.Lines())
     FSemaphoreFile.WriteLn(line);
   try {
     FSemaphoreFile.CloseFile();
   } catch (const EInOutError&) {
     // No room for a new file, most likely a full disk: the report's few bytes still fit over
     // the old report's own. Only if that fails too does the caller learn nothing from the file.
-    WriteFileInPlace(FRun.Files.SemaFile, FSemaphoreFile.Text());
+    WriteFileInPlace(FFiles.SemaFile, FSemaphoreFile.Text());
   }
 }
 
 void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
   const std::string failure = FailureText(E);
-  if (FRun.Options.StopOnError) Application().ShowException(failure);
-  Record(Failure::RunFailed, {failure});
+  if (FOptions.StopOnError) Application().ShowException(failure);
+  Fail(Error_Type::etRunFailed, {failure});
   try {
     WriteStatusReport();
   } catch (const std::exception& statusError) {

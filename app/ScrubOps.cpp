@@ -1,6 +1,8 @@
 // The form's resource, start-up, the timer, the program state, the in-use test and the failures.
 #include "app/ScrubOps.h"
 
+#include "scrub/CommandString.h"
+#include "scrub/Failures.h"
 #include "lib/ScrubDefs.h"
 #include "platform/FileIO.h"
 #include "platform/FileInUse.h"
@@ -9,7 +11,8 @@
 
 using namespace platform;
 
-TQuillomarForm::TQuillomarForm(TApplication& Owner) : TForm(Owner), Timer1(*this) {
+TQuillomarForm::TQuillomarForm(TApplication& Owner, CommandLineArgument CommandString)
+    : TForm(Owner), Timer1(*this), FCommandString(std::move(CommandString)) {
   Caption = "Quillomar";
   Width = 394;
   Height = 236;
@@ -58,18 +61,19 @@ WindowSpec TQuillomarForm::DescribeWindow() const {
 
 void TQuillomarForm::FormCreate(TObject*) {
   SetAlphaBlendValue(0);
-  FRun = RunRecord{};  // every option and the report at their start values
+  FFiles = RunFiles{};
+  FStatus = RunStatus{};
 
-  RunFiles& files = FRun.Files;
+  RunFiles& files = FFiles;
   files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
   files.CommStr = DefaultCommStr;
-  if (!ParamStr(1).empty()) {
-    files.CommStr = ParamStr(1);
-    files.CommStrUncarried = ParamUncarried(1);
+  if (!FCommandString.Text.empty()) {
+    files.CommStr = FCommandString.Text;
+    files.CommStrUncarried = FCommandString.Uncarried;
   }
-  // Checked on the whole string before it is split, so that the dialogs are off already for the
+  // Read from the whole string before it is split, so that the dialogs are off already for the
   // first in-use test of the output.
-  if (Pos("::SOE=F", files.CommStr) > 0) FRun.Options.StopOnError = false;
+  FOptions = StartOptions(files.CommStr);
 
   files.DebugFile = files.ProgFilePath + std::string(DebugName);
   files.InFile = files.ProgFilePath + std::string(InFileName);
@@ -96,8 +100,8 @@ void TQuillomarForm::Timer1Timer(TObject*) {
 }
 
 void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
-  if (FRun.Outcome.State == ScrubDefs::ProgState::ScrubAll) return;
-  FRun.Outcome.State = StateToSet;
+  if (FStatus.State == ScrubDefs::ProgState::ScrubAll) return;
+  FStatus.State = StateToSet;
 }
 
 bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
@@ -108,20 +112,17 @@ bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   return false;
 }
 
-TModalResult TQuillomarForm::Fail(Failure What, const FailureValues& Values) {
-  Record(What, Values);
-  return AskAbout(What, Values);
+TModalResult TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
+  return Meet(FStatus, Kind, Values, FOptions, FPrompt);
 }
 
-void TQuillomarForm::Record(Failure What, const FailureValues& Values) {
-  FRun.Outcome.ErrorType = KindOf(What);
-  FRun.Outcome.ErrorValues = Values;
-}
-
-TModalResult TQuillomarForm::AskAbout(Failure What, const FailureValues& Values) {
-  const FailureBox* box = BoxOf(What);
-  if (!box || !FRun.Options.StopOnError) return TModalResult::mrNone;
-  Desktop& desktop = Application().desktop();
+TModalResult TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
+  form_.ShowAsWished(Box.Visible);
+  Desktop& desktop = form_.Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{BoxText(*box, Values), box->Buttons, Left(), Top()});
+  return desktop.ShowMessageBox(MessageBoxSpec{Box.Text, Box.Buttons, form_.Left(), form_.Top()});
+}
+
+void TQuillomarForm::ShowAsWished(const std::optional<bool>& Visible) {
+  if (Visible) SetAlphaBlendValue(*Visible ? 255 : 0);
 }

@@ -1,21 +1,18 @@
-// The program's one form: it carries a run and every operation of it, from start-up to the
-// status report and the close. The run's data is one value (RunRecord): the command string
-// fills its options and pair table; the scrub pass takes what it needs from them.
+// The program's one form: a client of the scrub (scrub/Scrub.h). It does what is the program's:
+// the run files, the in-use tests of the output, the window and the boxes, the trace, the status
+// report and the close; the scrub reads the command string and works the text.
 #pragma once
 
-#include <cstdint>
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/ControlCodes.h"
-#include "app/RunData.h"
-#include "app/RunErrors.h"
+#include "platform/FileRoutines.h"
 #include "platform/Forms.h"
 #include "platform/TextFile.h"
-
-inline constexpr int MaxTimesThru = 6;
-inline constexpr std::string_view CtrlPrefix = "::";
-inline constexpr int CtrlPrefixLen = 2;
+#include "scrub/Prompt.h"
+#include "scrub/RunData.h"
 
 inline constexpr std::string_view DebugName = "DBug.txt";
 inline constexpr std::string_view InFileName = "RawData.txt";
@@ -27,10 +24,21 @@ inline constexpr std::string_view DefaultCommStr =
     "::LF=::SP|::CR=::SP|::RP=::SP|::LP=::SP|::LB=::SP|::RB=::SP|::DUS=::SP|"
     "::RCS=False|::STT=Some Text|::ENT=Some End Text|E=e|::SL::QD=::SP|::QD=::SP";
 
+// Where the run's files are, and the command string it was started with.
+struct RunFiles {
+  std::string ProgFilePath;  // the program folder, ending with a path separator
+  std::string CommStr;
+  // A character of the command string that the system's code page cannot carry ("?" stands in
+  // its place in CommStr): the run must not use that text.
+  std::optional<platform::UncarriedCharacter> CommStrUncarried;
+  std::string DebugFile, InFile, OutFile, SemaFile;
+};
+
 class TQuillomarForm : public platform::TForm {
  public:
-  // Builds the form from its resource: window, label and the (disabled) start timer.
-  explicit TQuillomarForm(platform::TApplication& Owner);
+  // Builds the form from its resource: window, label and the (disabled) start timer. CommandString
+  // is argument 1 of the command line as main took it; empty: the default command string.
+  TQuillomarForm(platform::TApplication& Owner, platform::CommandLineArgument CommandString);
   ~TQuillomarForm() override;
 
   platform::TTimer Timer1;
@@ -39,31 +47,31 @@ class TQuillomarForm : public platform::TForm {
   void FormCreate(platform::TObject* Sender);
   void Timer1Timer(platform::TObject* Sender);
 
+  // True when the file exists and cannot be opened exclusively for reading and writing.
+  bool IsFileInUse(const std::string& FileName);
+
+  const RunFiles& Files() const { return FFiles; }
+  // How the run went: its state and the failure its status report names.
+  const RunStatus& Status() const { return FStatus; }
+
  protected:
   platform::WindowSpec DescribeWindow() const override;
 
  private:
-  friend struct QuillomarFormInspector;  // tests run single steps and read the run
+  // The form's boxes: a beep, then the box at the form's position over the window as the
+  // command string wished it.
+  class FormPrompt final : public Prompt {
+   public:
+    explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}
+    platform::TModalResult Ask(const AskedBox& Box) override;
+
+   private:
+    TQuillomarForm& form_;
+  };
 
   void ReadAndScrub();
-  void SeparateCommStr();
   void SetState(ScrubDefs::ProgState StateToSet);
-  void ProcessControls(int TheIndex);
-  bool IsFileInUse(const std::string& FileName);
-  std::int32_t SetIntVal(const std::string& TheStr, std::int32_t TheDefault);
-
-  // Pieces of the run, each one step of it.
-  struct SidesSet {  // which option texts a pair's right string becomes
-    bool StartText = false;
-    bool EndText = false;
-  };
-  bool ProcessSide(const std::string& Side, const std::string& RightStr, std::string& WorkStr,
-                   SidesSet& Sets);
-  void ActOnCode(const std::string& TheStr, std::string& WorkStr, const std::string& RightStr,
-                 SidesSet& Sets);
-  void ApplyOption(Option Sets, char Detail, const std::string& RightStr, SidesSet& Texts);
-  std::string CutWindow(std::string InputText, const RunOptions& Options);
-  static std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive);
+  void ShowAsWished(const std::optional<bool>& Visible);
   void ReserveStatusRoom();
   void WriteDebugTrace();
   void WriteStatusReport();
@@ -72,14 +80,14 @@ class TQuillomarForm : public platform::TForm {
   void EndRunAfterError(const std::exception& E);
   // What a person reads of an error that stopped the run.
   std::string FailureText(const std::exception& E) const;
+  // A failure of the program's own (the output held): as its row says, with the form's boxes.
+  platform::TModalResult Fail(Error_Type Kind, const FailureValues& Values = {});
 
-  // A failure met: its kind and values become the run's report. Returns the answer of its box,
-  // shown after a beep when error dialogs are on; mrNone when no box was shown.
-  platform::TModalResult Fail(Failure What, const FailureValues& Values = {});
-  platform::TModalResult AskAbout(Failure What, const FailureValues& Values);
-  void Record(Failure What, const FailureValues& Values);
-
-  RunRecord FRun;
+  platform::CommandLineArgument FCommandString;
+  RunFiles FFiles;
+  RunOptions FOptions;
+  RunStatus FStatus;
+  FormPrompt FPrompt{*this};
   platform::TTextFile FDebugTextFile;
   platform::TTextFile FSemaphoreFile;
 };

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace platform {
+class CodePage;
+}
+
 namespace StringsOps {
 
 inline constexpr char cQD = '"';
@@ -27,5 +31,8 @@ inline constexpr std::string_view cNL = "\r\n";
 // limit < 0: no elements. A single trailing separator gives no empty last element. An empty
 // separator gives s as the one element. s is read up to its first NUL, as a C string.
 std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit);
+// As above, in the code page given rather than the system's.
+std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit,
+                                 const platform::CodePage& Page);
 
 }  // namespace StringsOps

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "platform/desktop/Desktop.h"
@@ -27,10 +28,11 @@ class TApplication {
 
   void Initialize() {}
 
-  // Builds the form, runs its creation event, shows it and makes it the main form.
-  template <class FormClass>
-  void CreateForm(std::unique_ptr<FormClass>& Reference) {
-    Reference = std::make_unique<FormClass>(*this);
+  // Builds the form (with what its constructor takes after the application), runs its creation
+  // event, shows it and makes it the main form.
+  template <class FormClass, class... FormArguments>
+  void CreateForm(std::unique_ptr<FormClass>& Reference, FormArguments&&... Arguments) {
+    Reference = std::make_unique<FormClass>(*this, std::forward<FormArguments>(Arguments)...);
     AdoptForm(*Reference);
   }
 

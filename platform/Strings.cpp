@@ -41,14 +41,6 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
   return result;
 }
 
-void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Replacements,
-                           TReplaceFlags Flags) {
-  std::vector<engine::Replacement> sequence;
-  sequence.reserve(Replacements.size());
-  for (const TReplacement& r : Replacements) sequence.push_back({r.OldPattern, r.NewPattern});
-  engine::ReplaceSequence(S, sequence, Folding(Flags));
-}
-
 TextPos PosExInLowerCase(std::string_view LowerSubStr, std::string_view S, TextPos Offset) {
   const std::size_t from = ZeroBased(Offset);
   engine::Matcher matcher(S, LowerSubStr, &engine::AsciiLowerTable());

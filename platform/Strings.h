@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace platform {
 
@@ -36,17 +35,6 @@ std::string StringReplace(std::string_view S, std::string_view OldPattern,
 // pattern, with one new buffer otherwise.
 void StringReplaceInPlace(std::string& S, std::string_view OldPattern,
                           std::string_view NewPattern, TReplaceFlags Flags);
-
-struct TReplacement {
-  std::string_view OldPattern;
-  std::string_view NewPattern;
-};
-
-// The replacements in order, each on the result of the ones before: the same as calling
-// StringReplaceInPlace for each. Consecutive replacements of one byte by another go over the
-// text in a single pass.
-void StringReplaceSequence(std::string& S, const std::vector<TReplacement>& Replacements,
-                           TReplaceFlags Flags);
 
 // The 1-based position of LowerSubStr (in lower case) in LowerCase(S) at or after Offset, found
 // without making the lower-case copy of S; 0 when there is none.

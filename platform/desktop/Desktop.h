@@ -13,10 +13,9 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+#include "platform/desktop/BoxButtons.h"
 
-enum class TMsgDlgButtons { OK, OKAbort, AbortRetry };
-enum class TModalResult { mrNone, mrOk, mrAbort, mrRetry };
+namespace platform {
 
 // The buttons, keys and answers of each kind of box are in desktop/BoxRules.h.
 std::string ModalResultName(TModalResult Result);

@@ -8,7 +8,7 @@
 TEST(IsFileInUse, FreeMissingAndFolderPathsAreNotInUse) {
   InProcessRun run("a=b");
   run.Start();
-  auto f = run.Fields();
+  auto& f = run.Form();
   EXPECT_FALSE(f.IsFileInUse(run.File("nothing-here.txt")));
   EXPECT_FALSE(f.IsFileInUse(run.File("")));  // the program folder itself
 
@@ -27,7 +27,7 @@ TEST(IsFileInUse, FreeMissingAndFolderPathsAreNotInUse) {
 TEST(IsFileInUse, AFileAnotherProcessHoldsIsInUseUntilReleased) {
   InProcessRun run("a=b");
   run.Start();
-  auto f = run.Fields();
+  auto& f = run.Form();
   const std::string held = run.File("held.txt");
   WriteFileBytes(held, "x");
   {
@@ -45,5 +45,5 @@ TEST(IsFileInUse, AFileThatMayNotBeWrittenIsInUse) {
   const std::string readOnly = run.File("ro.txt");
   WriteFileBytes(readOnly, "x");
   chmod(readOnly.c_str(), 0444);
-  EXPECT_TRUE(run.Fields().IsFileInUse(readOnly));
+  EXPECT_TRUE(run.Form().IsFileInUse(readOnly));
 }

@@ -50,7 +50,6 @@ TEST(Run, OutputHeldAtStartAndAbortedWritesNothingButTheStatus) {
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kModFileInUseStatus);
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")).size(), 108u);
-  EXPECT_TRUE(run.Fields().Run().StrPairs[0].pLeftStr.empty());  // the pairs were never split
   EXPECT_EQ(Count(run.Desktop().Log, "beep"), 2);  // before the box, and at the end
   EXPECT_EQ(Count(run.Desktop().Log, "quit"), 1);
 }
@@ -67,8 +66,7 @@ TEST(Run, RetryGoesOnAndTheSecondTestKeepsTheHeldOutput) {
   ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
   EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, kModFileStillInUseBox);
   EXPECT_EQ(run.Desktop().Boxes[1].Box.Buttons, TMsgDlgButtons::OK);
-  EXPECT_EQ(run.Fields().Run().StrPairs[0].pLeftStr, "a");  // the pass went on
-  EXPECT_EQ(run.Fields().Run().Outcome.State, ScrubDefs::ProgState::Error);
+  EXPECT_EQ(run.Form().Status().State, ScrubDefs::ProgState::Error);
   EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), "held");
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), kModFileInUseStatus);
 }

@@ -6,17 +6,15 @@
 TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
   InProcessRun run("Hello=Bye|World=Earth");
   run.Start();
-  auto f = run.Fields();
+  const TQuillomarForm& f = run.Form();
   const std::string folder = run.File("");
-  EXPECT_EQ(f.Run().Files.ProgFilePath, folder);
-  EXPECT_EQ(f.Run().Files.ProgFilePath.back(), '/');
-  EXPECT_EQ(f.Run().Files.CommStr, "Hello=Bye|World=Earth");
-  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Normal);
-  EXPECT_TRUE(f.Run().Options.StopOnError);
-  EXPECT_TRUE(f.Run().Options.STTCaseSensitive && f.Run().Options.ENTCaseSensitive &&
-              f.Run().Options.RCSCaseSensitive);
-  EXPECT_EQ(f.Run().Files.SemaFile, folder + "ScrubSemaphore.txt");
-  EXPECT_EQ(f.Run().Files.OutFile, folder + "ModData.txt");
+  EXPECT_EQ(f.Files().ProgFilePath, folder);
+  EXPECT_EQ(f.Files().ProgFilePath.back(), '/');
+  EXPECT_EQ(f.Files().CommStr, "Hello=Bye|World=Earth");
+  EXPECT_EQ(f.Status().State, ScrubDefs::ProgState::Normal);
+  EXPECT_EQ(f.Status().ErrorType, Error_Type::etNone);
+  EXPECT_EQ(f.Files().SemaFile, folder + "ScrubSemaphore.txt");
+  EXPECT_EQ(f.Files().OutFile, folder + "ModData.txt");
   EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")), folder + "\r\n\r\nHello=Bye|World=Earth\r\n");
   EXPECT_EQ(run.Form().AlphaBlendValue(), 0);
   EXPECT_EQ(run.Desktop().Alpha, 0);
@@ -27,36 +25,10 @@ TEST(Startup, WithoutAnArgumentTheDefaultCommandStringIsUsed) {
   for (std::optional<std::string> arg : {std::optional<std::string>(), std::optional<std::string>("")}) {
     InProcessRun run(arg);
     run.Start();
-    EXPECT_EQ(run.Fields().Run().Files.CommStr, DefaultCommStr);
+    EXPECT_EQ(run.Form().Files().CommStr, DefaultCommStr);
     EXPECT_EQ(DefaultCommStr.size(), 146u);
     EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")),
               run.File("") + "\r\n\r\n" + std::string(DefaultCommStr) + "\r\n");
-  }
-}
-
-TEST(Startup, ExactSoeFAnywhereSwitchesDialogsOff) {
-  struct Case { std::string commStr; bool stopOnError; };
-  const Case cases[] = {{"a=b|::SOE=F", false},     {"::SOE=False|a=b", false},
-                        {"x::SOE=Fy=z", false},     {"a=b|::soe=f", true},
-                        {"a=b|::SOE=T", true},      {"a=b", true}};
-  for (const auto& c : cases) {
-    InProcessRun run(c.commStr);
-    run.Start();
-    EXPECT_EQ(run.Fields().Run().Options.StopOnError, c.stopOnError) << c.commStr;
-  }
-}
-
-TEST(Startup, SetStateKeepsScrubAllOnly) {
-  InProcessRun run("a=b");
-  run.Start();
-  auto f = run.Fields();
-  using S = ScrubDefs::ProgState;
-  struct Case { S before, after; };
-  const Case cases[] = {{S::ScrubAll, S::ScrubAll}, {S::Error, S::Normal}, {S::Normal, S::Normal}};
-  for (const auto& c : cases) {
-    f.Run().Outcome.State = c.before;
-    f.SetState(S::Normal);
-    EXPECT_EQ(f.Run().Outcome.State, c.after) << ScrubDefs::StateWord(c.before);
   }
 }
 

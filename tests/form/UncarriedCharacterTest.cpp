@@ -45,7 +45,6 @@ TEST(UncarriedCharacter, StopsBeforeAnyTextAndReportsTheCharacter) {
     EXPECT_EQ(ReadFileBytes(run.File("ModData.txt")), earlier);
     // The trace shows the command string as the program received it.
     EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")), run.File("") + "\r\n\r\n" + c.commStr + "\r\n");
-    EXPECT_TRUE(run.Fields().Run().StrPairs[0].pLeftStr.empty());  // never split
     const auto& desktop = run.Desktop();
     if (c.dialogs) {
       ASSERT_EQ(desktop.Boxes.size(), 1u);

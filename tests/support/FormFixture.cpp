@@ -7,7 +7,10 @@ InProcessRun::InProcessRun(std::optional<std::string> CommandString,
                            std::optional<platform::UncarriedCharacter> Uncarried) {
   platform::SetModuleFileNameForTesting(folder_.File("Quillomar"));
   std::vector<platform::CommandLineArgument> args{{"Quillomar", std::nullopt}};
-  if (CommandString) args.push_back({*CommandString, Uncarried});
+  if (CommandString) {
+    commandString_ = {*CommandString, Uncarried};
+    args.push_back(commandString_);
+  }
   platform::SetCommandLineArguments(args);
   if (RawData) WriteFileBytes(folder_.File("RawData.txt"), *RawData);
   auto desktop = std::make_unique<ScriptedDesktop>();
@@ -20,6 +23,6 @@ InProcessRun::~InProcessRun() {
   app_.reset();
 }
 
-void InProcessRun::Start() { app_->CreateForm(form_); }
+void InProcessRun::Start() { app_->CreateForm(form_, commandString_); }
 
 void InProcessRun::RunLoop() { app_->Run(); }

@@ -8,7 +8,6 @@
 
 #include "app/ScrubOps.h"
 #include "platform/FileRoutines.h"
-#include "tests/support/QuillomarFormInspector.h"
 #include "tests/support/ScriptedDesktop.h"
 #include "tests/support/TempFolder.h"
 
@@ -23,7 +22,6 @@ class InProcessRun {
   ~InProcessRun();
 
   ScriptedDesktop& Desktop() { return *desktop_; }
-  QuillomarFormInspector Fields() { return {*form_}; }
   TQuillomarForm& Form() { return *form_; }
   std::string File(const std::string& name) const { return folder_.File(name); }
   // Creates the form (start-up) and runs the loop until the program closes.
@@ -32,6 +30,7 @@ class InProcessRun {
 
  private:
   TempFolder folder_;
+  platform::CommandLineArgument commandString_;
   ScriptedDesktop* desktop_ = nullptr;
   std::unique_ptr<platform::TApplication> app_;
   std::unique_ptr<TQuillomarForm> form_;

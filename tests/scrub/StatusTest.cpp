@@ -1,7 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ExpectedTexts.h"
-#include "tests/support/FormFixture.h"
+#include "scrub/RunData.h"
+
+namespace {
+
+// The status file's bytes: each line ends with CR LF, the last one too.
+std::string Bytes(const RunStatus& Status) {
+  std::string bytes;
+  for (const std::string& line : Status.Lines()) bytes += line + "\r\n";
+  return bytes;
+}
+
+}  // namespace
 
 TEST(StatusReport, BytesOfEachErrorKind) {
   using E = Error_Type;
@@ -10,6 +21,7 @@ TEST(StatusReport, BytesOfEachErrorKind) {
       {E::etNone, {}, expected::kSuccess},
       {E::etSemaFileInUse, {}, expected::kSuccess},
       {E::etModFileInUse, {}, expected::kModFileInUseStatus},
+      {E::etModFileStillInUse, {}, expected::kModFileInUseStatus},
       {E::etStartSrchFail, {"some text"}, expected::NotFoundStatus("some text")},
       {E::etEndSrchFail, {"End Here"}, expected::NotFoundStatus("End Here")},
       {E::etTimesThruExceeded, {"::XY"}, expected::CodeNotFoundStatus("::XY")},
@@ -19,26 +31,16 @@ TEST(StatusReport, BytesOfEachErrorKind) {
       {E::etUncarriedCharacter, {"U+1D11E", "932"}, expected::UncarriedStatus("U+1D11E", "932")},
   };
   for (const auto& c : cases) {
-    InProcessRun run("a=b");
-    run.Start();
-    auto f = run.Fields();
-    f.Run().Outcome.ErrorType = c.error;
-    f.Run().Outcome.ErrorValues = c.values;
-    f.WriteStatusReport();
-    EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")), c.bytes)
-        << static_cast<int>(c.error);
-    const bool beeped = !run.Desktop().Log.empty() && run.Desktop().Log.back() == "beep";
-    EXPECT_EQ(beeped, c.error != E::etNone) << static_cast<int>(c.error);
+    RunStatus status;
+    status.ErrorType = c.error;
+    status.ErrorValues = c.values;
+    EXPECT_EQ(Bytes(status), c.bytes) << static_cast<int>(c.error);
   }
 }
 
 TEST(StatusReport, SizesCallersCountOn) {
-  InProcessRun run("a=b");
-  run.Start();
-  auto f = run.Fields();
-  f.WriteStatusReport();
-  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")).size(), 9u);
-  f.Run().Outcome.ErrorType = Error_Type::etModFileInUse;
-  f.WriteStatusReport();
-  EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")).size(), 108u);
+  RunStatus status;
+  EXPECT_EQ(Bytes(status).size(), 9u);
+  status.ErrorType = Error_Type::etModFileInUse;
+  EXPECT_EQ(Bytes(status).size(), 108u);
 }

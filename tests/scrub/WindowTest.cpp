@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/desktop/Desktop.h"
-#include "lib/ScrubDefs.h"
+#include <algorithm>
+
+#include "platform/CodePage.h"
+#include "scrub/Window.h"
 #include "tests/support/ExpectedTexts.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/RecordedPrompt.h"
 
 using platform::TModalResult;
 using platform::TMsgDlgButtons;
@@ -78,9 +80,8 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    InProcessRun run("a=b");
-    run.Start();
-    auto f = run.Fields();
+    RunStatus status;
+    RecordedPrompt prompt(c.answers);
     RunOptions options;
     options.StartText = c.startText;
     options.EndText = c.endText;
@@ -88,37 +89,42 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
     options.StrCount = c.count;
     options.STTCaseSensitive = c.sttCase;
     options.ENTCaseSensitive = c.entCase;
-    options.StopOnError = f.Run().Options.StopOnError = c.dialogs;
-    run.Desktop().Answers.assign(c.answers.begin(), c.answers.end());
+    options.StopOnError = c.dialogs;
 
-    EXPECT_EQ(f.CutWindow(c.input, options), c.window);
-    EXPECT_EQ(f.Run().Outcome.ErrorType, c.error);
-    EXPECT_EQ(f.Run().Outcome.State, c.state);
-    EXPECT_EQ(f.Run().Outcome.ErrorValues, c.named);
+    EXPECT_EQ(CutWindow(c.input, options, status, prompt), c.window);
+    EXPECT_EQ(status.ErrorType, c.error);
+    EXPECT_EQ(status.State, c.state);
+    EXPECT_EQ(status.ErrorValues, c.named);
     std::vector<TMsgDlgButtons> shown;
-    for (const auto& b : run.Desktop().Boxes) shown.push_back(b.Box.Buttons);
+    for (const auto& b : prompt.Boxes) shown.push_back(b.Buttons);
     EXPECT_EQ(shown, c.boxes);
   }
 }
 
 TEST(Window, SearchMessagesNameTheTextInQuotes) {
-  InProcessRun run("a=b");
-  run.Start();
-  auto f = run.Fields();
+  RunStatus status;
+  RecordedPrompt prompt;
   RunOptions options;
   options.StartText = "Some Text";
   options.EndText = "Some End Text";
-  f.CutWindow("abc\r\n", options);
-  ASSERT_EQ(run.Desktop().Boxes.size(), 2u);
-  EXPECT_EQ(run.Desktop().Boxes[0].Box.Text, expected::StartTextNotFoundBox("Some Text"));
-  EXPECT_EQ(run.Desktop().Boxes[1].Box.Text, expected::EndTextNotFoundBox("Some End Text"));
+  CutWindow("abc\r\n", options, status, prompt);
+  ASSERT_EQ(prompt.Boxes.size(), 2u);
+  EXPECT_EQ(prompt.Boxes[0].Text, expected::StartTextNotFoundBox("Some Text"));
+  EXPECT_EQ(prompt.Boxes[1].Text, expected::EndTextNotFoundBox("Some End Text"));
   options.StartPos = 50;
   options.EndText.clear();
-  f.CutWindow("abc\r\n", options);
-  ASSERT_EQ(run.Desktop().Boxes.size(), 3u);
-  EXPECT_EQ(run.Desktop().Boxes[2].Box.Text, expected::kPosBeyondEndBox);
-  // Each box comes after a beep, at the form's position.
-  EXPECT_EQ(std::count(run.Desktop().Log.begin(), run.Desktop().Log.end(), "beep"), 3);
-  EXPECT_EQ(run.Desktop().Boxes[0].Box.X, run.Form().Left());
-  EXPECT_EQ(run.Desktop().Boxes[0].Box.Y, run.Form().Top());
+  CutWindow("abc\r\n", options, status, prompt);
+  ASSERT_EQ(prompt.Boxes.size(), 3u);
+  EXPECT_EQ(prompt.Boxes[2].Text, expected::kPosBeyondEndBox);
+}
+
+TEST(ApplyPairs, InTableOrderWithoutCaseInTheCodePageGiven) {
+  PairTable pairs;
+  pairs[0] = {"\xE9t\xE9", "summer"};  // été in Windows-1252
+  pairs[1] = {"", "never"};
+  pairs[2] = {"summer", "winter"};
+  pairs[MaxPair] = {"winter", "the last slot is never applied"};
+  const platform::CodePage& page = platform::CodePage::Windows1252();
+  EXPECT_EQ(ApplyPairs("\xC9T\xC9 and \xE9t\xE9", pairs, false, page), "winter and winter");
+  EXPECT_EQ(ApplyPairs("\xC9T\xC9 and \xE9t\xE9", pairs, true, page), "\xC9T\xC9 and winter");
 }

@@ -1,4 +1,4 @@
-#include "app/RunErrors.h"
+#include "scrub/RunErrors.h"
 
 #include <stdexcept>
 
@@ -25,68 +25,68 @@ std::vector<std::string_view> Joined(std::vector<std::string_view> First,
   return First;
 }
 
+// The lines of both in-use failures of the output: the status file says the same of each.
+const std::vector<std::string_view> kModFileInUse = {
+    "ERROR", "The ModData.txt File is in use. ", "Click the Start button on ",
+    "the CloseFile Script and ", "try again."};
+
 const std::vector<ErrorRow>& Rows() {
+  using C = Consequence;
+  using R = Reported;
   static const std::vector<ErrorRow> rows = {
-      {Error_Type::etNone, kSuccess, {}},
-      {Error_Type::etModFileInUse,
-       {"ERROR", "The ModData.txt File is in use. ", "Click the Start button on ",
-        "the CloseFile Script and ", "try again."},
-       {{Failure::ModFileInUse, TMsgDlgButtons::AbortRetry,
-         {"         The ModData.txt file is in use",
-          "Click the Start button on the CloseFile script to close it",
-          "and then click the Retry button here to try again.",
-          "Otherwise, click Abort to cancel this program and then",
-          "click the Start button on the CloseFile script. Then try",
-          "running your script again."}},
-        {Failure::ModFileStillInUse, TMsgDlgButtons::OK,
-         {"        The ModData.txt file is still in use",
-          "A new ModData.txt file will NOT be generated. One more",
-          "thing to try is to save your work in the Project and",
-          "then close the project and re-open it and try again."}}}},
-      {Error_Type::etSemaFileInUse, kSuccess, {}},
-      {Error_Type::etStartSrchFail,
-       {"ERROR", "The search string {} could not be found"},
-       {{Failure::StartTextNotFound, TMsgDlgButtons::OKAbort,
-         {"The search string \"{}\" could not be found",
-          "A new ModData.txt file will be generated, however the",
-          "text processed will be from the start of the RawData file."}}}},
-      {Error_Type::etEndSrchFail,
-       {"ERROR", "The search string {} could not be found"},
-       {{Failure::EndTextNotFound, TMsgDlgButtons::OK,
-         {"The search string \"{}\" could not be found",
-          "A new ModData.txt file will be generated, however",
-          "the text processed will be to the end of the RawData file."}}}},
+      {Error_Type::etNone, kSuccess, std::nullopt},
+      {Error_Type::etModFileInUse, kModFileInUse,
+       FailureBox{TMsgDlgButtons::AbortRetry,
+                  {"         The ModData.txt file is in use",
+                   "Click the Start button on the CloseFile script to close it",
+                   "and then click the Retry button here to try again.",
+                   "Otherwise, click Abort to cancel this program and then",
+                   "click the Start button on the CloseFile script. Then try",
+                   "running your script again."}},
+       C::StopsOnAbort, R::WhenItStops},
+      {Error_Type::etModFileStillInUse, kModFileInUse,
+       FailureBox{TMsgDlgButtons::OK,
+                  {"        The ModData.txt file is still in use",
+                   "A new ModData.txt file will NOT be generated. One more",
+                   "thing to try is to save your work in the Project and",
+                   "then close the project and re-open it and try again."}},
+       C::StopsTheRun},
+      {Error_Type::etSemaFileInUse, kSuccess, std::nullopt},
+      {Error_Type::etStartSrchFail, {"ERROR", "The search string {} could not be found"},
+       FailureBox{TMsgDlgButtons::OKAbort,
+                  {"The search string \"{}\" could not be found",
+                   "A new ModData.txt file will be generated, however the",
+                   "text processed will be from the start of the RawData file."}},
+       C::StopsOnAbort},
+      {Error_Type::etEndSrchFail, {"ERROR", "The search string {} could not be found"},
+       FailureBox{TMsgDlgButtons::OK,
+                  {"The search string \"{}\" could not be found",
+                   "A new ModData.txt file will be generated, however",
+                   "the text processed will be to the end of the RawData file."}}},
       {Error_Type::etTimesThruExceeded,
        {"ERROR", "Could not find {}. ", "Check the spelling and format of the entries in",
         "your parameters string."},
-       {{Failure::CodeNotFound, TMsgDlgButtons::OKAbort,
-         {"ERROR: Could not find  {}", "Check the spelling and format of the entries in ",
-          "your parameters string."}}}},
+       FailureBox{TMsgDlgButtons::OKAbort,
+                  {"ERROR: Could not find  {}", "Check the spelling and format of the entries in ",
+                   "your parameters string."}},
+       C::StopsOnAbort},
       {Error_Type::etPosBeyondEOF,
        {"ERROR", "The Start Position sent is beyond the end of the file "},
-       {{Failure::StartPosBeyondEnd, TMsgDlgButtons::OK,
-         {"The Start Position sent is beyond the end of the file ",
-          "A new ModData.txt file will be generated, however the ",
-          "text processed will be from the start of the RawData file."}}}},
+       FailureBox{TMsgDlgButtons::OK,
+                  {"The Start Position sent is beyond the end of the file ",
+                   "A new ModData.txt file will be generated, however the ",
+                   "text processed will be from the start of the RawData file."}}},
       {Error_Type::etTooManyPairs,
        {"ERROR", "Too many entries in your parameters string.",
         "Only the first 100 entries are applied as replacement pairs",
         "and only the first 101 are read; the rest were not used."},
-       {}},
-      {Error_Type::etRunFailed, {"ERROR", "{}"}, {}},
+       std::nullopt, C::GoesOn, R::WhenNoOtherIs},
+      // The application's own box shows the system's error: the failure has none of its own.
+      {Error_Type::etRunFailed, {"ERROR", "{}"}, std::nullopt, C::StopsTheRun},
       {Error_Type::etUncarriedCharacter, Joined({"ERROR"}, kUncarried),
-       {{Failure::UncarriedCharacter, TMsgDlgButtons::OK, kUncarried}}},
+       FailureBox{TMsgDlgButtons::OK, kUncarried}, C::StopsTheRun},
   };
   return rows;
-}
-
-// The failures whose kind has no box row of its own.
-Error_Type KindOfBoxless(Failure What) {
-  switch (What) {
-    case Failure::TooManyEntries: return Error_Type::etTooManyPairs;
-    case Failure::RunFailed: return Error_Type::etRunFailed;
-    default: throw std::logic_error("a failure with a box has its kind in the table");
-  }
 }
 
 // The lines with each "{}" replaced by the next value, counted over all the lines; a "{}" past
@@ -114,20 +114,6 @@ const ErrorRow& RowOf(Error_Type Kind) {
   for (const ErrorRow& row : Rows())
     if (row.Kind == Kind) return row;
   throw std::logic_error("an error kind without a row");
-}
-
-const FailureBox* BoxOf(Failure What) {
-  for (const ErrorRow& row : Rows())
-    for (const FailureBox& box : row.Boxes)
-      if (box.What == What) return &box;
-  return nullptr;
-}
-
-Error_Type KindOf(Failure What) {
-  for (const ErrorRow& row : Rows())
-    for (const FailureBox& box : row.Boxes)
-      if (box.What == What) return row.Kind;
-  return KindOfBoxless(What);
 }
 
 std::string BoxText(const FailureBox& Box, const FailureValues& Values) {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
-#include "lib/ScrubDefs.h"
+#include "scrub/CommandString.h"
 #include "tests/support/ExpectedTexts.h"
-#include "tests/support/FormFixture.h"
+#include "tests/support/RecordedPrompt.h"
 
 using platform::TModalResult;
 using platform::TMsgDlgButtons;
@@ -16,7 +17,7 @@ struct Fields {
   std::string startText, endText;
   std::int32_t startPos = 0, count = 0;
   bool sttCase = true, entCase = true, rcsCase = true, stopOnError = true;
-  int alpha = 0;
+  std::optional<bool> visible;
   std::string timesThru;  // non-empty: the loop guard stopped the pair with this text
 };
 
@@ -26,27 +27,38 @@ struct ControlCase {
   Fields fields;
 };
 
-Fields Read(InProcessRun& run) {
-  const RunRecord& r = run.Fields().Run();
-  const RunOptions& o = r.Options;
-  const bool guarded = r.Outcome.ErrorType == Error_Type::etTimesThruExceeded;
-  return {o.StartText,        o.EndText,          o.StartPos,
-          o.StrCount,         o.STTCaseSensitive, o.ENTCaseSensitive,
-          o.RCSCaseSensitive, o.StopOnError,      run.Form().AlphaBlendValue(),
-          guarded ? r.Outcome.ErrorValues.at(0) : std::string()};
-}
+// The command string read in Windows-1252, its boxes answered as the prompt says.
+struct Read {
+  RunStatus status;
+  RecordedPrompt prompt;
+  ParsedCommand parsed;
+
+  explicit Read(const std::string& commStr, std::vector<TModalResult> answers = {},
+                RunStatus before = {})
+      : status(before), prompt(std::move(answers)) {
+    parsed = SeparateCommStr(commStr, platform::CodePage::Windows1252(), status, prompt);
+  }
+  Fields Chosen() const {
+    const RunOptions& o = parsed.Options;
+    const bool guarded = status.ErrorType == Error_Type::etTimesThruExceeded;
+    return {o.StartText,        o.EndText,          o.StartPos,
+            o.StrCount,         o.STTCaseSensitive, o.ENTCaseSensitive,
+            o.RCSCaseSensitive, o.StopOnError,      o.Visible,
+            guarded ? status.ErrorValues.at(0) : std::string()};
+  }
+};
 
 bool operator==(const Fields& a, const Fields& b) {
   return a.startText == b.startText && a.endText == b.endText && a.startPos == b.startPos &&
          a.count == b.count && a.sttCase == b.sttCase && a.entCase == b.entCase &&
-         a.rcsCase == b.rcsCase && a.stopOnError == b.stopOnError && a.alpha == b.alpha &&
+         a.rcsCase == b.rcsCase && a.stopOnError == b.stopOnError && a.visible == b.visible &&
          a.timesThru == b.timesThru;
 }
 
 void PrintTo(const Fields& f, std::ostream* os) {
   *os << "{start '" << f.startText << "' end '" << f.endText << "' pos " << f.startPos
       << " count " << f.count << " stt " << f.sttCase << " ent " << f.entCase << " rcs "
-      << f.rcsCase << " soe " << f.stopOnError << " alpha " << f.alpha << " guard '"
+      << f.rcsCase << " soe " << f.stopOnError << " visible " << (f.visible ? (*f.visible ? "T" : "F") : "-") << " guard '"
       << f.timesThru << "'}";
 }
 
@@ -90,10 +102,10 @@ TEST(ProcessControls, DispatchTable) {
       {"::SOE", "T", "", "T", {}},
       {"::SOE", "", "", "", {}},
       {"abc", "::SOE", "abc", "", {}},            // the value begins with ':' so dialogs stay on
-      {"::VIS", "T", "", "T", {.alpha = 255}},
-      {"::vi", "true", "", "true", {.alpha = 255}},
-      {"::VIS", "F", "", "F", {.alpha = 0}},
-      {"::VIS", "x", "", "x", {.alpha = 0}},
+      {"::VIS", "T", "", "T", {.visible = true}},
+      {"::vi", "true", "", "true", {.visible = true}},
+      {"::VIS", "F", "", "F", {.visible = false}},
+      {"::VIS", "x", "", "x", {}},
       // The loop guard: seven passes that change nothing stop the pair as it was.
       {"::RCS", "True", "::RCS", "True", {.timesThru = "::RCS"}},
       {"::XY", "b", "::XY", "b", {.timesThru = "::XY"}},
@@ -109,54 +121,36 @@ TEST(ProcessControls, DispatchTable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.left) + " = " + testing::PrintToString(c.right));
-    InProcessRun run("unused=x");
-    run.Start();
-    auto f = run.Fields();
-    f.Run().StrPairs[3] = {c.left, c.right};
-    f.ProcessControls(3);
-    EXPECT_EQ(f.Run().StrPairs[3].pLeftStr, c.expectedLeft);
-    EXPECT_EQ(f.Run().StrPairs[3].pRightStr, c.expectedRight);
-    EXPECT_EQ(Read(run), c.fields);
+    // In slot 3, after elements that set nothing.
+    const Read read("||x|" + c.left + "=" + c.right);
+    EXPECT_EQ(read.parsed.StrPairs[3].pLeftStr, c.expectedLeft);
+    EXPECT_EQ(read.parsed.StrPairs[3].pRightStr, c.expectedRight);
+    EXPECT_EQ(read.Chosen(), c.fields);
     const bool guarded = !c.fields.timesThru.empty();
-    EXPECT_EQ(f.Run().Outcome.ErrorType,
+    EXPECT_EQ(read.status.ErrorType,
               guarded ? Error_Type::etTimesThruExceeded : Error_Type::etNone);
-    EXPECT_EQ(run.Desktop().Boxes.size(), guarded ? 1u : 0u);
+    EXPECT_EQ(read.prompt.Boxes.size(), guarded ? 1u : 0u);
   }
 }
 
 TEST(ProcessControls, LoopGuardMessageAndAbort) {
-  InProcessRun run("unused=x");
-  run.Start();
-  auto f = run.Fields();
-  run.Desktop().Answers = {TModalResult::mrAbort};
-  f.Run().StrPairs[0] = {"::XY", "b"};
-  f.Run().StrPairs[1] = {"::SP", "::STT"};
-  f.ProcessControls(0);
-  f.ProcessControls(1);
-
-  ASSERT_EQ(run.Desktop().Boxes.size(), 1u);
-  const auto& box = run.Desktop().Boxes[0].Box;
+  const Read read("::XY=b|::SP=::STT", {TModalResult::mrAbort});
+  ASSERT_EQ(read.prompt.Boxes.size(), 1u);
+  const AskedBox& box = read.prompt.Boxes[0];
   EXPECT_EQ(box.Text, expected::CodeNotFoundBox("::XY"));
   EXPECT_EQ(box.Buttons, TMsgDlgButtons::OKAbort);
-  EXPECT_EQ(box.X, run.Form().Left());
-  EXPECT_EQ(box.Y, run.Form().Top());
-  EXPECT_EQ(run.Desktop().Log.end()[-2], "beep");
-  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Error);
+  EXPECT_EQ(box.Kind, Error_Type::etTimesThruExceeded);
+  EXPECT_EQ(read.status.State, ScrubDefs::ProgState::Error);
   // After Abort every later pair is left as it was.
-  EXPECT_EQ(f.Run().StrPairs[1].pLeftStr, "::SP");
-  EXPECT_EQ(f.Run().StrPairs[1].pRightStr, "::STT");
+  EXPECT_EQ(read.parsed.StrPairs[1].pLeftStr, "::SP");
+  EXPECT_EQ(read.parsed.StrPairs[1].pRightStr, "::STT");
 }
 
 TEST(ProcessControls, LoopGuardWithDialogsOffOnlyRecords) {
-  InProcessRun run("unused=x");
-  run.Start();
-  auto f = run.Fields();
-  f.Run().Options.StopOnError = false;
-  f.Run().StrPairs[0] = {"::XY", "b"};
-  f.ProcessControls(0);
-  EXPECT_TRUE(run.Desktop().Boxes.empty());
-  EXPECT_EQ(f.Run().Outcome.ErrorType, Error_Type::etTimesThruExceeded);
-  EXPECT_EQ(f.Run().Outcome.State, ScrubDefs::ProgState::Normal);
+  const Read read("::SOE=F|::XY=b");
+  EXPECT_TRUE(read.prompt.Boxes.empty());
+  EXPECT_EQ(read.status.ErrorType, Error_Type::etTimesThruExceeded);
+  EXPECT_EQ(read.status.State, ScrubDefs::ProgState::Normal);
 }
 
 TEST(ProcessControls, OptionsAcrossPairs) {
@@ -166,35 +160,27 @@ TEST(ProcessControls, OptionsAcrossPairs) {
       {"::STF=a|::STT=b", {.startText = "b", .sttCase = false}},         // flags only clear
       {"::ENF=a|::ENT=b", {.endText = "b", .entCase = false}},
       {"::SOE=F|::SOE=T", {}},                                           // dialogs both ways
-      {"::VIS=T|::VIS=F", {.alpha = 0}},
-      {"::VIS=T|::VIS=?", {.alpha = 255}},
+      {"::VIS=T|::VIS=F", {.visible = false}},
+      {"::VIS=T|::VIS=?", {.visible = true}},
       {"::STP=3|::STT=x::SPy", {.startText = "x y", .startPos = 3}},
   };
-  for (const auto& c : cases) {
-    InProcessRun run(c.commStr);
-    run.Start();
-    run.Fields().SeparateCommStr();
-    EXPECT_EQ(Read(run), c.fields) << c.commStr;
-  }
+  for (const auto& c : cases) EXPECT_EQ(Read(c.commStr).Chosen(), c.fields) << c.commStr;
 }
 
-TEST(ProcessControls, VisibilityReachesTheWindow) {
-  InProcessRun run("::VIS=T|a=b");
-  run.Start();
-  run.Fields().SeparateCommStr();
-  EXPECT_EQ(run.Desktop().Alpha, 255);
+TEST(ProcessControls, ABoxCarriesTheWindowAsWishedSoFar) {
+  const Read read("::VIS=T|::XY=b|::VIS=F|::QQ=c");
+  ASSERT_EQ(read.prompt.Boxes.size(), 2u);
+  EXPECT_EQ(read.prompt.Boxes[0].Visible, true);
+  EXPECT_EQ(read.prompt.Boxes[1].Visible, false);
 }
 
 TEST(ProcessControls, NothingChangesOnceTheRunFailed) {
-  InProcessRun run("unused=x");
-  run.Start();
-  auto f = run.Fields();
-  f.Run().Outcome.State = ScrubDefs::ProgState::Error;
-  f.Run().StrPairs[0] = {"::STT", "x::SP"};
-  f.ProcessControls(0);
-  EXPECT_EQ(f.Run().StrPairs[0].pLeftStr, "::STT");
-  EXPECT_EQ(f.Run().StrPairs[0].pRightStr, "x::SP");
-  EXPECT_EQ(Read(run), Fields{});
+  RunStatus stopped;
+  stopped.State = ScrubDefs::ProgState::Error;
+  const Read read("::STT=x::SP", {}, stopped);
+  EXPECT_EQ(read.parsed.StrPairs[0].pLeftStr, "::STT");
+  EXPECT_EQ(read.parsed.StrPairs[0].pRightStr, "x::SP");
+  EXPECT_EQ(read.Chosen(), Fields{});
 }
 
 TEST(ProcessControls, ANumberThatIsNotAn32BitIntegerIsRaisedNamingIt) {
@@ -202,17 +188,81 @@ TEST(ProcessControls, ANumberThatIsNotAn32BitIntegerIsRaisedNamingIt) {
   const Case cases[] = {{"::CNT", "abc", "'abc'"},
                         {"::STP", "12x", "'12x'"},
                         {"::STP", "2147483648", "'2147483648'"},
-                        {"::99999999999", "", "'99999999999'"}};
+                        {"::99999999999", "x", "'99999999999'"}};
   for (const auto& c : cases) {
-    InProcessRun run("unused=x");
-    run.Start();
-    auto f = run.Fields();
-    f.Run().StrPairs[0] = {c.left, c.right};
     try {
-      f.ProcessControls(0);
+      Read(c.left + "=" + c.right);
       ADD_FAILURE() << c.left << "=" << c.right << " was accepted";
     } catch (const platform::EConvertError& e) {
       EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(StartOptions, ExactSoeFAnywhereSwitchesDialogsOff) {
+  struct Case { std::string commStr; bool stopOnError; };
+  const Case cases[] = {{"a=b|::SOE=F", false},     {"::SOE=False|a=b", false},
+                        {"x::SOE=Fy=z", false},     {"a=b|::soe=f", true},
+                        {"a=b|::SOE=T", true},      {"a=b", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(StartOptions(c.commStr).StopOnError, c.stopOnError) << c.commStr;
+}
+
+namespace {
+
+struct Slot { int index; std::string left, right; };
+
+// Splits the command string and returns every slot that is not empty.
+std::vector<Slot> FilledSlots(const std::string& commStr) {
+  const Read read(commStr);
+  std::vector<Slot> filled;
+  for (int i = 0; i <= MaxPair; ++i) {
+    const Str_Pair& p = read.parsed.StrPairs[static_cast<std::size_t>(i)];
+    if (!p.pLeftStr.empty() || !p.pRightStr.empty()) filled.push_back({i, p.pLeftStr, p.pRightStr});
+  }
+  return filled;
+}
+
+bool operator==(const Slot& a, const Slot& b) {
+  return a.index == b.index && a.left == b.left && a.right == b.right;
+}
+void PrintTo(const Slot& s, std::ostream* os) {
+  *os << s.index << ":" << s.left << "/" << s.right;
+}
+
+}  // namespace
+
+TEST(SeparateCommStr, OneSlotPerElement) {
+  struct Case { std::string commStr; std::vector<Slot> slots; };
+  const Case cases[] = {
+      {"abc=xyz|def=uvw", {{0, "abc", "xyz"}, {1, "def", "uvw"}}},
+      {"a=b=c", {{0, "a", "b=c"}}},
+      {"a==b", {{0, "a", "=b"}}},
+      {"a==", {{0, "a", ""}}},
+      {"a=b==", {{0, "a", "b="}}},
+      {"a=b=", {{0, "a", "b"}}},
+      {"=b", {{0, "", "b"}}},
+      {"==", {}},                       // both strings empty
+      {"a=", {}},
+      {"abc", {}},
+      {"=", {}},
+      {"a=b||c=d", {{0, "a", "b"}, {2, "c", "d"}}},   // an empty element keeps its slot
+      {"a=b|", {{0, "a", "b"}}},
+      {"|a=b", {{1, "a", "b"}}},
+      {"x|y=z", {{1, "y", "z"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FilledSlots(c.commStr), c.slots) << c.commStr;
+}
+
+TEST(SeparateCommStr, TheTableHolds101ElementsAndNothingBeyond) {
+  std::string commStr;
+  for (int i = 0; i < 105; ++i) {
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a chain of + on temporaries.
+    const std::string n = std::to_string(i);
+    commStr.append("k").append(n).append("=v").append(n).append("|");
+  }
+  const auto slots = FilledSlots(commStr);
+  ASSERT_EQ(slots.size(), 101u);
+  EXPECT_EQ(slots.front(), (Slot{0, "k0", "v0"}));
+  EXPECT_EQ(slots.back(), (Slot{100, "k100", "v100"}));
 }

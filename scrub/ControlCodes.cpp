@@ -1,4 +1,4 @@
-#include "app/ControlCodes.h"
+#include "scrub/ControlCodes.h"
 
 #include <cctype>
 #include <string>

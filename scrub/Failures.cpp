@@ -1,0 +1,33 @@
+#include "scrub/Failures.h"
+
+#include "platform/desktop/BoxRules.h"
+
+using platform::TModalResult;
+
+TModalResult UnattendedPrompt::Ask(const AskedBox& Box) {
+  return platform::RulesFor(Box.Buttons).Default;
+}
+
+TModalResult Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
+                  const RunOptions& Options, Prompt& Asked) {
+  const ErrorRow& row = RowOf(Kind);
+  auto report = [&] {
+    Status.ErrorType = Kind;
+    Status.ErrorValues = Values;
+  };
+  if (row.When == Reported::Always ||
+      (row.When == Reported::WhenNoOtherIs && Status.ErrorType == Error_Type::etNone))
+    report();
+  // A failure that stops the run whatever the answer has stopped it before its box shows.
+  if (row.Then == Consequence::StopsTheRun) Status.State = ScrubDefs::ProgState::Error;
+
+  TModalResult answer = TModalResult::mrNone;
+  if (row.Box && Options.StopOnError)
+    answer = Asked.Ask({Kind, row.Box->Buttons, BoxText(*row.Box, Values), Options.Visible});
+
+  if (row.Then == Consequence::StopsOnAbort && answer == TModalResult::mrAbort) {
+    Status.State = ScrubDefs::ProgState::Error;
+    if (row.When == Reported::WhenItStops) report();
+  }
+  return answer;
+}

@@ -1,0 +1,32 @@
+// How a scrub asks its caller about a failure: the caller's prompt shows the box (the program's
+// desktop draws a real one) or answers it unseen (an unattended caller takes the default button).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/desktop/BoxButtons.h"
+#include "scrub/RunErrors.h"
+
+struct AskedBox {
+  Error_Type Kind;
+  platform::TMsgDlgButtons Buttons;
+  std::string Text;  // the lines joined with CR LF, none at the end
+  // The window as the command string wished it when the box came (::VIS): a window asked for
+  // shows under the box.
+  std::optional<bool> Visible;
+};
+
+class Prompt {
+ public:
+  virtual platform::TModalResult Ask(const AskedBox& Box) = 0;
+
+ protected:
+  ~Prompt() = default;
+};
+
+// Answers every box with its default button, as a run with nobody at the screen does.
+class UnattendedPrompt final : public Prompt {
+ public:
+  platform::TModalResult Ask(const AskedBox& Box) override;
+};

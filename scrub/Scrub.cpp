@@ -1,0 +1,97 @@
+// The run as values: the command string read, then the window and the pairs over the text.
+#include "scrub/Scrub.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/CodePage.h"
+#include "scrub/CommandString.h"
+#include "scrub/Failures.h"
+#include "scrub/Window.h"
+
+namespace {
+
+// A character as Unicode names it: U+ and at least four hexadecimal digits.
+std::string UnicodeName(std::uint32_t CodePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
+  return name;
+}
+
+// Passes each box to the caller's prompt and keeps it with its answer for the result.
+class RecordingPrompt final : public Prompt {
+ public:
+  RecordingPrompt(Prompt& Caller, std::vector<ShownBox>& Shown) : caller_(Caller), shown_(Shown) {}
+  platform::TModalResult Ask(const AskedBox& Box) override {
+    const platform::TModalResult answer = caller_.Ask(Box);
+    shown_.push_back({Box, answer});
+    return answer;
+  }
+
+ private:
+  Prompt& caller_;
+  std::vector<ShownBox>& shown_;
+};
+
+void Run(const ScrubRequest& Request, ScrubResult& Result) {
+  UnattendedPrompt unattended;
+  RecordingPrompt asked(Request.Asked ? *Request.Asked : unattended, Result.Boxes);
+  const platform::CodePage& page = Request.Page ? *Request.Page : platform::CodePage::System();
+  RunStatus& status = Result.Status;
+  Result.Options = StartOptions(Request.CommStr);
+
+  if (const auto& uncarried = Request.CommStrUncarried) {
+    // The command string as the code page has it is not what the caller wrote: none of it is
+    // used, and no text is taken.
+    Meet(status, Error_Type::etUncarriedCharacter,
+         {UnicodeName(uncarried->CodePoint), std::to_string(uncarried->CodePage)}, Result.Options,
+         asked);
+    return;
+  }
+
+  ParsedCommand parsed = SeparateCommStr(Request.CommStr, page, status, asked);
+  Result.Options = parsed.Options;
+  Result.StrPairs = parsed.StrPairs;
+  if (status.Stopped()) return;
+
+  // The text moves from stage to stage; only a window smaller than the text is a copy.
+  std::string text = Request.InputText ? Request.InputText() : std::string();
+  Result.TextRead = true;
+  text = CutWindow(std::move(text), Result.Options, status, asked);
+  text = ApplyPairs(std::move(text), Result.StrPairs, Result.Options.RCSCaseSensitive, page);
+  if (!status.Stopped()) Result.Output = std::move(text);
+}
+
+}  // namespace
+
+std::string OneLine(std::string Text) {
+  for (char& c : Text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return Text;
+}
+
+ScrubResult Scrub(const ScrubRequest& Request) noexcept {
+  ScrubResult result;
+  UnattendedPrompt unattended;
+  // The error ends the run as its row says; it has no box of its own, so no prompt is asked.
+  auto failed = [&](std::string Message) {
+    result.Error = std::current_exception();
+    result.Output.reset();
+    Meet(result.Status, Error_Type::etRunFailed, {std::move(Message)}, result.Options, unattended);
+  };
+  try {
+    try {
+      Run(Request, result);
+    } catch (const std::bad_alloc&) {
+      failed("There was not enough memory to scrub the text.");
+    } catch (const std::exception& e) {
+      failed(OneLine(e.what()));
+    } catch (...) {
+      failed("The scrub stopped on an unknown error.");
+    }
+  } catch (...) {
+    // Even the report could not be built (no memory for its strings): the error says it alone.
+    result.Status.State = ScrubDefs::ProgState::Error;
+  }
+  return result;
+}

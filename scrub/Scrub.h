@@ -1,0 +1,63 @@
+// The scrub as one function over values: the command string and the text go in, the output,
+// the status and the boxes that were shown come out. It reads and writes no file and keeps no
+// state between calls, so any number of callers may run it at once, each with its own prompt.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scrub/Prompt.h"
+#include "scrub/RunData.h"
+
+namespace platform {
+class CodePage;
+}
+
+// A character of the command string that the caller's code page could not carry: the caller
+// has "?" in its place, so none of the string may be used.
+struct UncarriedCharacter {
+  std::uint32_t CodePoint;
+  std::uint32_t CodePage;
+};
+
+struct ScrubRequest {
+  std::string CommStr;
+  std::optional<UncarriedCharacter> CommStrUncarried;
+  // The input text. Taken only once the command string has been read without stopping the run:
+  // the program reads its input file then, and not at all for a run that was stopped before.
+  std::function<std::string()> InputText;
+  // The code page of the command string and the text: how their bytes form characters and which
+  // letters are the same ignoring case.
+  const platform::CodePage* Page = nullptr;
+  Prompt* Asked = nullptr;  // none: every box is answered by its default button
+};
+
+struct ShownBox {
+  AskedBox Box;
+  platform::TModalResult Answer;
+};
+
+struct ScrubResult {
+  // The text went through the window and the pairs (the command string did not stop the run
+  // before); Output holds it unless a later failure stopped the run.
+  bool TextRead = false;
+  std::optional<std::string> Output;
+  RunStatus Status;
+  // What the command string chose, as far as it was read.
+  RunOptions Options;
+  PairTable StrPairs;
+  std::vector<ShownBox> Boxes;
+  // An error of the system that stopped the run (no memory, the text could not be taken, a
+  // number option that is no integer): Status names it as etRunFailed with its message.
+  std::exception_ptr Error;
+};
+
+// Never raises: an error of the system ends the run as ScrubResult::Error says.
+ScrubResult Scrub(const ScrubRequest& Request) noexcept;
+
+// The message of a run's error as one line of the status file.
+std::string OneLine(std::string Text);

@@ -1,0 +1,27 @@
+// For tests of the scrub: a prompt that keeps every box it is asked and answers from a script,
+// then with each box's default button, as an unattended run does.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "scrub/Prompt.h"
+
+class RecordedPrompt final : public Prompt {
+ public:
+  explicit RecordedPrompt(std::vector<platform::TModalResult> Answers = {})
+      : answers_(Answers.begin(), Answers.end()) {}
+
+  platform::TModalResult Ask(const AskedBox& Box) override {
+    Boxes.push_back(Box);
+    if (answers_.empty()) return UnattendedPrompt().Ask(Box);
+    const platform::TModalResult answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  std::vector<AskedBox> Boxes;
+
+ private:
+  std::deque<platform::TModalResult> answers_;
+};
