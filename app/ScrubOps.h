@@ -64,6 +64,7 @@ class TQuillomarForm : public platform::TForm {
    public:
     explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}
     platform::TModalResult Ask(const AskedBox& Box) override;
+    void WindowWished(std::optional<bool> Visible) override { form_.ShowAsWished(Visible); }
 
    private:
     TQuillomarForm& form_;

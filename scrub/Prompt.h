@@ -20,6 +20,10 @@ struct AskedBox {
 class Prompt {
  public:
   virtual platform::TModalResult Ask(const AskedBox& Box) = 0;
+  // The command string has been read and the text is about to be taken: the window as the
+  // command string wished it (::VIS), so that a window asked for is there while a long text is
+  // worked, not only with the first box.
+  virtual void WindowWished(std::optional<bool> Visible) { (void)Visible; }
 
  protected:
   ~Prompt() = default;

@@ -27,6 +27,7 @@ class RecordingPrompt final : public Prompt {
     shown_.push_back({Box, answer});
     return answer;
   }
+  void WindowWished(std::optional<bool> Visible) override { caller_.WindowWished(Visible); }
 
  private:
   Prompt& caller_;
@@ -53,6 +54,7 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   Result.Options = parsed.Options;
   Result.StrPairs = parsed.StrPairs;
   if (status.Stopped()) return;
+  asked.WindowWished(Result.Options.Visible);
 
   // The text moves from stage to stage; only a window smaller than the text is a copy.
   std::string text = Request.InputText ? Request.InputText() : std::string();

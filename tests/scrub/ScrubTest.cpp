@@ -1,6 +1,9 @@
 // The scrub as its callers meet it: a request in, a result out, no file and no desktop.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 #include "tests/support/ExpectedTexts.h"
@@ -102,4 +105,22 @@ TEST(Scrub, TheDialogsOptionDecidesWhetherBoxesAreAsked) {
   EXPECT_TRUE(prompt.Boxes.empty());
   EXPECT_TRUE(result.Boxes.empty());
   EXPECT_EQ(result.Status.ErrorType, Error_Type::etEndSrchFail);
+}
+
+TEST(Scrub, TheWindowsWishIsToldBeforeTheTextIsTaken) {
+  // A window asked for is shown while a long text is worked, not only with the first box.
+  struct Case { std::string commStr; std::optional<bool> wish; };
+  const Case cases[] = {{"::VIS=T|a=b", true}, {"::VIS=F|a=b", false}, {"a=b", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commStr);
+    RecordedPrompt prompt;
+    ScrubRequest request = Request(c.commStr, "xay", &prompt);
+    std::vector<std::optional<bool>> wishesWhenTaken;
+    request.InputText = [&] {
+      wishesWhenTaken = prompt.Wishes;
+      return std::string("xay");
+    };
+    Scrub(request);
+    EXPECT_EQ(wishesWhenTaken, std::vector<std::optional<bool>>{c.wish});
+  }
 }

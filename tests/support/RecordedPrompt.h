@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "scrub/Prompt.h"
@@ -20,7 +21,10 @@ class RecordedPrompt final : public Prompt {
     return answer;
   }
 
+  void WindowWished(std::optional<bool> Visible) override { Wishes.push_back(Visible); }
+
   std::vector<AskedBox> Boxes;
+  std::vector<std::optional<bool>> Wishes;  // each WindowWished, in order
 
  private:
   std::deque<platform::TModalResult> answers_;
