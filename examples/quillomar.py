@@ -5,8 +5,8 @@
 
 status is the text the program writes to ScrubSemaphore.txt ("SUCCESS\\r\\n", or "ERROR\\r\\n"
 and the reason); output is the bytes it writes to ModData.txt, or None when an error stopped
-the run. The library libquillomar.so is looked for beside this file, or in the folder given to
-load().
+the run. The library libquillomar.so is looked for beside this file and in the folder above it
+(the package's folder, when this file is in its examples/), or in the folder given to load().
 """
 import ctypes
 import os
@@ -31,12 +31,16 @@ _library = None
 
 
 def load(folder=None):
-    """Loads libquillomar.so from folder (default: the folder of this file); returns it."""
+    """Loads libquillomar.so from folder (default: beside this file, else the folder above it);
+    returns it."""
     global _library
-    folder = folder or os.path.dirname(os.path.abspath(__file__))
-    path = os.path.join(folder, "libquillomar.so")
-    if not os.path.exists(path):
-        raise QuillomarError("%s: no such file; give load() the folder that holds it" % path)
+    here = os.path.dirname(os.path.abspath(__file__))
+    folders = [folder] if folder else [here, os.path.dirname(here)]
+    paths = [os.path.join(f, "libquillomar.so") for f in folders]
+    path = next((p for p in paths if os.path.exists(p)), None)
+    if path is None:
+        raise QuillomarError("%s: no such file; give load() the folder that holds it"
+                             % " or ".join(paths))
     library = ctypes.CDLL(path)
     library.quillomar_version.restype = ctypes.c_char_p
     library.quillomar_version.argtypes = []
