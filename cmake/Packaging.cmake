@@ -6,7 +6,9 @@
 #                                                 mingw-w64 build)
 #   Quillomar-<version>-linux-<processor>.tar.gz Quillomar, the shell and Python callers (cpack
 #                                                 in a Linux build; needs Qt 6 installed, or runs
-#                                                 without a display)
+#                                                 without a display), and the library
+#                                                 libquillomar.so with quillomar.h and its
+#                                                 callers quillomar.py and scrub.c
 # Both hold README.md, LICENSE, CHANGELOG.md, the reference docs/command-string.md and the
 # example input examples/RawData.txt. scripts/package.sh builds both.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
@@ -34,6 +36,11 @@ else()
     install(FILES ${document} DESTINATION ./${folder})
   endforeach()
   install(PROGRAMS examples/calling-script.sh examples/calling_script.py DESTINATION examples)
+  # The library sits in the folder's top with its header; its callers look for it there
+  # (quillomar.py is given the folder, scrub.c is built with -I.. -L..).
+  install(TARGETS quillomar LIBRARY DESTINATION .)
+  install(FILES api/include/quillomar.h DESTINATION .)
+  install(FILES examples/quillomar.py examples/scrub.c DESTINATION examples)
 endif()
 
 set(CPACK_PACKAGE_NAME Quillomar)

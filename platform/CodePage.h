@@ -34,6 +34,10 @@ class CodePage final : public engine::CaseFolding {
   // number ("1252", "65001"), "" for the system's ANSI code page. Raises std::runtime_error when
   // the system does not know it.
   static std::unique_ptr<CodePage> FromLocale(const std::string& LocaleName);
+  // The code page a Windows number names (1252, 65001, ...), for callers that pass numbers.
+  // Windows: any code page the system has. Linux: Windows-1252 and UTF-8 (65001), the pages
+  // that need no locale installed. Raises std::runtime_error naming the number otherwise.
+  static std::unique_ptr<CodePage> FromNumber(unsigned Number);
   // Tests stand another code page in for the system's; nullptr restores it.
   static void SetSystemForTesting(const CodePage* Page);
 

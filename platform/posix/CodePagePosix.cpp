@@ -6,6 +6,7 @@
 #include <wctype.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "platform/CodePage.h"
 
@@ -73,6 +74,14 @@ std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
     if (upper != EOF) page->upper_[c] = static_cast<std::uint8_t>(upper);
   }
   return page;
+}
+
+std::unique_ptr<CodePage> CodePage::FromNumber(unsigned Number) {
+  if (Number == 1252) return Windows1252Copy(nullptr);
+  // C.UTF-8 is built into the C library, so it is there even where no locale is installed.
+  if (Number == 65001) return FromLocale("C.UTF-8");
+  throw std::runtime_error("The code page " + std::to_string(Number) +
+                           " is not known here: use 1252, 65001 or 0 for the locale's");
 }
 
 std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {

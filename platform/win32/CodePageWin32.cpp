@@ -1,6 +1,7 @@
 // The system's code page on Windows: the ANSI code page, described by the system's own
 // conversions (MultiByteToWideChar, CharUpperW, WideCharToMultiByte, IsDBCSLeadByteEx).
 #include <stdexcept>
+#include <string>
 
 #include "platform/CodePage.h"
 #include "platform/win32/Win32.h"
@@ -82,6 +83,11 @@ std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
     page->upper_[c] = UpperByte(number, byte, page->unicode_[c]);
   }
   return page;
+}
+
+std::unique_ptr<CodePage> CodePage::FromNumber(unsigned Number) {
+  if (Number == 0) throw std::runtime_error("The code page 0 is not known here");
+  return FromLocale(std::to_string(Number));
 }
 
 std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {

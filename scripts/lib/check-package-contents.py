@@ -13,7 +13,8 @@ import zipfile
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "docs/command-string.md",
              "examples/RawData.txt"]
 WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-script.vbs"]
-LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py"]
+LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py",
+         "libquillomar.so", "quillomar.h", "examples/quillomar.py", "examples/scrub.c"]
 
 
 def members(package):

@@ -1,0 +1,75 @@
+/* libquillomar: the program's scrub as a function to call in process. One call takes the
+ * command string and the text as bytes and gives what the program would write: the status
+ * file's text and the output file's bytes. No file is read or written, no box is shown (each is
+ * answered by its default button, as in a run with nobody at the screen), and the library keeps
+ * no state between calls, so any number of threads may call it at once. */
+#ifndef QUILLOMAR_H
+#define QUILLOMAR_H
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#  if defined(QUILLOMAR_BUILDING_LIBRARY)
+#    define QUILLOMAR_API __declspec(dllexport)
+#  else
+#    define QUILLOMAR_API __declspec(dllimport)
+#  endif
+/* 32-bit Windows callers such as VBA's Declare call with __stdcall; 64-bit Windows has one
+ * calling convention. */
+#  if defined(_WIN64)
+#    define QUILLOMAR_CALL
+#  else
+#    define QUILLOMAR_CALL __stdcall
+#  endif
+#else
+#  define QUILLOMAR_API __attribute__((visibility("default")))
+#  define QUILLOMAR_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* What quillomar_scrub returns. */
+enum {
+  QUILLOMAR_SUCCESS = 0,   /* the status says SUCCESS */
+  QUILLOMAR_ERROR = 1,     /* the status says ERROR and why; there may still be an output */
+  QUILLOMAR_BAD_ARGUMENT = -1, /* a pointer the call needs was null; no result */
+  QUILLOMAR_NO_MEMORY = -2     /* not even the result could be made; no result */
+};
+
+/* One scrub's result, owned by the library until quillomar_free. The texts are also followed
+ * by a NUL that their lengths do not count. */
+typedef struct quillomar_result {
+  /* The status file's bytes: "SUCCESS" or "ERROR" and the error's lines, each ending CR LF. */
+  const char* status;
+  size_t status_length;
+  /* 1 when the status says SUCCESS. */
+  int succeeded;
+  /* The output file's bytes, every line ending CR LF; null when the run writes no output (an
+   * error stopped it). */
+  const char* output;
+  size_t output_length;
+} quillomar_result;
+
+/* The library's version, "major.minor.patch". */
+QUILLOMAR_API const char* QUILLOMAR_CALL quillomar_version(void);
+
+/* Scrubs text_length bytes of text with the command string (NUL-terminated), as the program
+ * scrubs its input file with its argument. code_page: how the bytes form characters and which
+ * letters match ignoring case; a Windows code page number (1252, 65001, ...) or 0 for the
+ * system's (Windows: the ANSI code page; Linux: the locale's, Windows-1252 for the C locale).
+ * On QUILLOMAR_SUCCESS and QUILLOMAR_ERROR *result is set and must be given to quillomar_free;
+ * otherwise it is set to null. text may be null when text_length is 0. */
+QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub(const char* command, const char* text,
+                                                 size_t text_length, unsigned code_page,
+                                                 quillomar_result** result);
+
+/* Frees a result of quillomar_scrub; null is allowed. */
+QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

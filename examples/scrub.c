@@ -1,0 +1,58 @@
+/* Scrubs a file with libquillomar and writes the output to stdout and the status to stderr.
+ *
+ *     cc scrub.c -I. -L. -lquillomar -Wl,-rpath,'$ORIGIN' -o scrub
+ *     ./scrub "::STT=BEGIN|::ENT=END|a=b" RawData.txt > ModData.txt
+ */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "quillomar.h"
+
+static char* read_file(const char* name, size_t* length) {
+  FILE* f = fopen(name, "rb");
+  if (!f) return NULL;
+  size_t room = 4096, used = 0;
+  char* text = malloc(room);
+  size_t n;
+  while (text && (n = fread(text + used, 1, room - used, f)) > 0) {
+    used += n;
+    if (used == room) {
+      char* bigger = realloc(text, room *= 2);
+      if (!bigger) free(text);
+      text = bigger;
+    }
+  }
+  if (ferror(f)) {
+    free(text);
+    text = NULL;
+  }
+  fclose(f);
+  *length = used;
+  return text;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s COMMAND-STRING INPUT-FILE  (libquillomar %s)\n", argv[0],
+            quillomar_version());
+    return 2;
+  }
+  size_t length = 0;
+  char* text = read_file(argv[2], &length);
+  if (!text) {
+    perror(argv[2]);
+    return 2;
+  }
+  quillomar_result* result = NULL;
+  const int code = quillomar_scrub(argv[1], text, length, 0, &result);
+  free(text);
+  if (!result) {
+    fprintf(stderr, "the scrub did not run (code %d)\n", code);
+    return 2;
+  }
+  fwrite(result->status, 1, result->status_length, stderr);
+  if (result->output) fwrite(result->output, 1, result->output_length, stdout);
+  const int succeeded = result->succeeded;
+  quillomar_free(result);
+  return succeeded ? 0 : 1;
+}
