@@ -38,9 +38,11 @@ else()
   install(PROGRAMS examples/calling-script.sh examples/calling_script.py DESTINATION examples)
   # The library sits in the folder's top with its header; its callers look for it there
   # (quillomar.py is given the folder, scrub.c is built with -I.. -L..).
-  install(TARGETS quillomar LIBRARY DESTINATION .)
-  install(FILES api/include/quillomar.h DESTINATION .)
-  install(FILES examples/quillomar.py examples/scrub.c DESTINATION examples)
+  if(TARGET quillomar)
+    install(TARGETS quillomar LIBRARY DESTINATION .)
+    install(FILES api/include/quillomar.h DESTINATION .)
+    install(FILES examples/quillomar.py examples/scrub.c DESTINATION examples)
+  endif()
 endif()
 
 set(CPACK_PACKAGE_NAME Quillomar)
