@@ -1,9 +1,14 @@
 # What a user gets: one folder to copy beside each calling script (the program's folder is the
 # folder that holds the program, so it is never installed into a shared place such as
-# /usr/bin), holding the program, its documents, and the callers that run on its system:
+# /usr/bin), holding the program, its documents, and the callers that run on its system, and the
+# library with its header and its callers:
 #   Quillomar-<version>-windows.zip              Quillomar.exe, the batch and VBScript callers,
-#                                                 every text with CR LF line ends (cpack in a
-#                                                 mingw-w64 build)
+#                                                 x64/quillomar.dll and x86/quillomar.dll (for
+#                                                 64- and 32-bit callers) with quillomar.h and
+#                                                 the callers quillomar.py and scrub.c, every text
+#                                                 with CR LF line ends (cpack in a mingw-w64
+#                                                 build; the 32-bit DLL comes from a build of its
+#                                                 own, named by QUILLOMAR_X86_LIBRARY)
 #   Quillomar-<version>-linux-<processor>.tar.gz Quillomar, the shell and Python callers (cpack
 #                                                 in a Linux build; needs Qt 6 installed, or runs
 #                                                 without a display), and the library
@@ -15,33 +20,64 @@ install(TARGETS Quillomar RUNTIME DESTINATION .)
 
 set(quillomar_documents README.md LICENSE CHANGELOG.md docs/command-string.md
     examples/RawData.txt)
+# The library's header and callers, on both systems: the header sits in the folder's top, where
+# scrub.c is built against it (-I..), and the callers in examples/.
+set(quillomar_library_texts)
+if(TARGET quillomar)
+  list(APPEND quillomar_library_texts api/include/quillomar.h examples/quillomar.py
+       examples/scrub.c)
+  # Quillomar.bas, the VBA caller of quillomar.dll, joins these on Windows when it is written.
+endif()
+
+# Where a text goes in the folder: the header to the top, anything else where it stands.
+function(quillomar_package_folder file result)
+  if(file STREQUAL "api/include/quillomar.h")
+    set(${result} . PARENT_SCOPE)
+  else()
+    get_filename_component(folder ${file} DIRECTORY)
+    set(${result} ./${folder} PARENT_SCOPE)
+  endif()
+endfunction()
+
 if(WIN32)
   # Notepad before Windows 10 and many Windows tools show a text with LF line ends as one long
   # line: the Windows package carries its texts with CR LF, written here from the repository's.
   set(quillomar_crlf_folder ${CMAKE_BINARY_DIR}/package-texts)
-  foreach(document ${quillomar_documents})
-    set(source ${PROJECT_SOURCE_DIR}/${document})
+  foreach(text ${quillomar_documents} ${quillomar_library_texts})
+    set(source ${PROJECT_SOURCE_DIR}/${text})
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-    file(READ ${source} text)
-    string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
-    file(WRITE ${quillomar_crlf_folder}/${document} "${text}")
-    get_filename_component(folder ${document} DIRECTORY)
-    install(FILES ${quillomar_crlf_folder}/${document} DESTINATION ./${folder})
+    file(READ ${source} content)
+    string(REGEX REPLACE "\r?\n" "\r\n" content "${content}")
+    file(WRITE ${quillomar_crlf_folder}/${text} "${content}")
+    quillomar_package_folder(${text} folder)
+    install(FILES ${quillomar_crlf_folder}/${text} DESTINATION ${folder})
   endforeach()
   # Kept with CR LF in the repository already (examples/.gitattributes).
   install(FILES examples/calling-script.cmd examples/calling-script.vbs DESTINATION examples)
+  if(TARGET quillomar)
+    # Each bitness's DLL in a folder named as Windows names the processor: a caller loads the
+    # one that matches its own bitness (64-bit Office: x64, 32-bit Office: x86).
+    # Not its import library: a C caller that links with one builds it from the DLL.
+    install(TARGETS quillomar RUNTIME DESTINATION x64 ARCHIVE DESTINATION x64 EXCLUDE_FROM_ALL)
+    set(QUILLOMAR_X86_LIBRARY "" CACHE FILEPATH
+        "The 32-bit quillomar.dll the Windows package carries (a build of preset package-windows32)")
+    if(QUILLOMAR_X86_LIBRARY)
+      install(FILES ${QUILLOMAR_X86_LIBRARY} DESTINATION x86)
+    else()
+      install(CODE "message(FATAL_ERROR \"The Windows package carries the 32-bit quillomar.dll too: \
+set QUILLOMAR_X86_LIBRARY to a 32-bit build's (scripts/package.sh builds one)\")")
+    endif()
+  endif()
 else()
-  foreach(document ${quillomar_documents})
-    get_filename_component(folder ${document} DIRECTORY)
-    install(FILES ${document} DESTINATION ./${folder})
+  foreach(text ${quillomar_documents} ${quillomar_library_texts})
+    quillomar_package_folder(${text} folder)
+    install(FILES ${text} DESTINATION ${folder})
   endforeach()
   install(PROGRAMS examples/calling-script.sh examples/calling_script.py DESTINATION examples)
   # The library sits in the folder's top with its header; its callers look for it there
   # (quillomar.py is given the folder, scrub.c is built with -I.. -L..).
   if(TARGET quillomar)
     install(TARGETS quillomar LIBRARY DESTINATION .)
-    install(FILES api/include/quillomar.h DESTINATION .)
-    install(FILES examples/quillomar.py examples/scrub.c DESTINATION examples)
   endif()
 endif()
 

@@ -2,9 +2,19 @@
  *
  *     cc scrub.c -I. -L. -lquillomar -Wl,-rpath,'$ORIGIN' -o scrub
  *     ./scrub "::STT=BEGIN|::ENT=END|a=b" RawData.txt > ModData.txt
+ *
+ * On Windows it runs with the quillomar.dll of its own bitness copied beside it. mingw-w64 links
+ * against the 64-bit DLL itself; the 32-bit DLL's entries are __stdcall under plain names, so a
+ * 32-bit build needs an import library that maps the decorated names (dlltool --kill-at makes
+ * one from a .def file that lists them: quillomar_scrub@20 and so on):
+ *     x86_64-w64-mingw32-gcc scrub.c -I. -Lx64 -lquillomar -o scrub.exe
  */
 #include <stdio.h>
 #include <stdlib.h>
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "quillomar.h"
 
@@ -37,6 +47,12 @@ int main(int argc, char** argv) {
             quillomar_version());
     return 2;
   }
+#if defined(_WIN32)
+  /* The output and the status are written as the library gives them, CR LF and all: a Windows
+   * stream in text mode would write each LF as CR LF, so CR LF would become CR CR LF. */
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   size_t length = 0;
   char* text = read_file(argv[2], &length);
   if (!text) {
