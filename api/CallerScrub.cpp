@@ -2,9 +2,11 @@
 // have their line breaks normalised; the same is done here, so the bytes match the program's.
 #include "api/CallerScrub.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "engine/LineBreaks.h"
 #include "platform/CodePage.h"
@@ -21,40 +23,95 @@ std::string StatusText(const RunStatus& Status) {
 
 // A code page the system does not have stops the run before anything is scrubbed, as an error
 // of the system does in the program.
-RunStatus FailedBeforeTheRun(const std::string& Message) {
+std::string FailedBeforeTheRun(const std::string& Message) {
   RunStatus status;
   status.State = ScrubDefs::ProgState::Error;
   status.ErrorType = Error_Type::etRunFailed;
   status.ErrorValues = {OneLine(Message)};
-  return status;
+  return StatusText(status);
+}
+
+// The code page the caller named: the system's for 0. Null, with the reason in Failure, when the
+// system does not have it.
+const platform::CodePage* ChosenPage(unsigned CodePage, std::unique_ptr<platform::CodePage>& Own,
+                                     std::string& Failure) {
+  if (CodePage == 0) return &platform::CodePage::System();
+  try {
+    Own = platform::CodePage::FromNumber(CodePage);
+    return Own.get();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    Failure = e.what();
+    return nullptr;
+  }
+}
+
+CallerOutcome Finish(const ScrubRequest& Request) {
+  ScrubResult result = Scrub(Request);
+  CallerOutcome outcome;
+  outcome.Status = StatusText(result.Status);
+  outcome.Succeeded = result.Status.ErrorType == Error_Type::etNone;
+  if (result.Output) outcome.Output = engine::NormaliseLineBreaks(std::move(*result.Output));
+  return outcome;
+}
+
+std::string UnicodeName(char32_t Character) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(Character));
+  return name;
 }
 
 }  // namespace
 
 CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, unsigned CodePage) {
-  CallerOutcome outcome;
   std::unique_ptr<platform::CodePage> ownPage;
-  if (CodePage != 0) {
-    try {
-      ownPage = platform::CodePage::FromNumber(CodePage);
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& e) {
-      const RunStatus status = FailedBeforeTheRun(e.what());
-      outcome.Status = StatusText(status);
-      return outcome;
-    }
-  }
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
 
   ScrubRequest request;
   request.CommStr = CommStr;
   request.InputText = [Text] { return engine::NormaliseLineBreaks(std::string(Text)); };
-  request.Page = ownPage ? ownPage.get() : &platform::CodePage::System();
+  request.Page = page;
   request.Asked = nullptr;  // every box answered by its default button
-  ScrubResult result = Scrub(request);
+  return Finish(request);
+}
 
-  outcome.Status = StatusText(result.Status);
-  outcome.Succeeded = result.Status.ErrorType == Error_Type::etNone;
-  if (result.Output) outcome.Output = engine::NormaliseLineBreaks(std::move(*result.Output));
+Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16string_view Text,
+                                       unsigned CodePage) {
+  std::unique_ptr<platform::CodePage> ownPage;
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  if (!page)
+    return {platform::CodePage::Windows1252().ToUtf16(FailedBeforeTheRun(failure)), false,
+            std::nullopt};
+
+  // The command string ends at its first NUL, as the program's command line does.
+  const platform::CodePage::Converted command =
+      page->FromUtf16(CommStr.substr(0, CommStr.find(u'\0')));
+  ScrubRequest request;
+  request.CommStr = command.Bytes;
+  if (command.FirstUncarried)
+    request.CommStrUncarried = UncarriedCharacter{*command.FirstUncarried, page->NumberOrName()};
+  // The text is converted only when the command string lets the run go on; a character it cannot
+  // carry ends the run as an error of the system, named with its place (counted from 1, as
+  // VBA's Mid counts).
+  request.InputText = [Text, page] {
+    platform::CodePage::Converted text = page->FromUtf16(Text);
+    if (text.FirstUncarried)
+      throw std::runtime_error("The text holds the character " + UnicodeName(*text.FirstUncarried) +
+                               " at position " + std::to_string(text.UncarriedAt + 1) +
+                               ", which code page " + page->NumberOrName() + " cannot carry");
+    return engine::NormaliseLineBreaks(std::move(text.Bytes));
+  };
+  request.Page = page;
+  request.Asked = nullptr;
+  const CallerOutcome bytes = Finish(request);
+
+  Utf16CallerOutcome outcome;
+  outcome.Status = page->ToUtf16(bytes.Status);
+  outcome.Succeeded = bytes.Succeeded;
+  if (bytes.Output) outcome.Output = page->ToUtf16(*bytes.Output);
   return outcome;
 }

@@ -14,3 +14,15 @@ struct CallerOutcome {
 
 // CodePage: a Windows code page number, 0 for the system's. Raises only std::bad_alloc.
 CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, unsigned CodePage);
+
+// The same for a caller whose strings are UTF-16: the command string and the text are taken
+// into the code page exactly (a character it cannot carry stops the scrub, named in the status),
+// and the status and the output come back as UTF-16.
+struct Utf16CallerOutcome {
+  std::u16string Status;
+  bool Succeeded = false;
+  std::optional<std::u16string> Output;
+};
+
+Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16string_view Text,
+                                       unsigned CodePage);

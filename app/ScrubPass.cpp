@@ -1,6 +1,7 @@
 // The scrub pass: the output's first in-use test, the scrub of the input text, the second test,
 // the output written, then the report and the close.
 #include <memory>
+#include <string>
 
 #include "app/ScrubOps.h"
 #include "platform/CodePage.h"
@@ -22,7 +23,8 @@ void TQuillomarForm::ReadAndScrub() {
     ScrubRequest request;
     request.CommStr = FFiles.CommStr;
     if (const auto& uncarried = FFiles.CommStrUncarried)
-      request.CommStrUncarried = ::UncarriedCharacter{uncarried->CodePoint, uncarried->CodePage};
+      request.CommStrUncarried =
+          ::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
     // The list reads the input file only when the command string let the run go on.
     request.InputText = [this] {
       TStringList WebData;

@@ -186,4 +186,85 @@ std::string CodePage::ToUtf8(std::string_view s) const {
   return out;
 }
 
+unsigned CodePage::Number() const {
+  if (kind_ == Kind::Utf8) return 65001;
+  if (name_ == Windows1252().name_) return 1252;
+  return SystemNumber();
+}
+
+std::string CodePage::NumberOrName() const {
+  const unsigned number = Number();
+  return number ? std::to_string(number) : name_;
+}
+
+bool CodePage::Encode(char32_t Character, std::string& Out) const {
+  switch (kind_) {
+    case Kind::Utf8:
+      // UTF-8 carries every character but half of a surrogate pair standing alone.
+      if (Character >= 0xD800 && Character <= 0xDFFF) return false;
+      AppendUtf8(Out, Character);
+      return true;
+    case Kind::SingleByte:
+    case Kind::DoubleByte: {
+      if (Character < 0x80 && unicode_[Character] == Character) {
+        Out += static_cast<char>(Character);
+        return true;
+      }
+      if (kind_ == Kind::DoubleByte) return EncodeWithSystem(Character, Out);
+      // U+FFFD stands for the bytes that are no character, so it has no byte of its own.
+      if (Character == kReplacementChar) return false;
+      for (int byte = 0; byte < 256; ++byte) {
+        if (unicode_[byte] == Character) {
+          Out += static_cast<char>(byte);
+          return true;
+        }
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+CodePage::Converted CodePage::FromUtf16(std::u16string_view Text) const {
+  Converted result;
+  result.Bytes.reserve(Text.size());
+  for (std::size_t at = 0; at < Text.size();) {
+    char32_t character = Text[at];
+    std::size_t units = 1;
+    if (character >= 0xD800 && character <= 0xDBFF && at + 1 < Text.size() &&
+        Text[at + 1] >= 0xDC00 && Text[at + 1] <= 0xDFFF) {
+      character = 0x10000 + ((character - 0xD800) << 10) + (Text[at + 1] - 0xDC00);
+      units = 2;
+    }
+    if (!Encode(character, result.Bytes)) {
+      if (!result.FirstUncarried) {
+        result.FirstUncarried = character;
+        result.UncarriedAt = at;
+      }
+      result.Bytes += '?';
+    }
+    at += units;
+  }
+  return result;
+}
+
+std::u16string CodePage::ToUtf16(std::string_view s) const {
+  std::u16string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t length = CharLength(s, i);
+    std::uint32_t value = CharValue(s, i, length);
+    if (value >= kInvalidByte) value = kReplacementChar;
+    if (value >= 0x10000) {
+      value -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (value >> 10));
+      out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(value);
+    }
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace platform

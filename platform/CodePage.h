@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,25 @@ class CodePage final : public engine::CaseFolding {
   // The text in UTF-8, for showing it in a toolkit's window.
   std::string ToUtf8(std::string_view s) const;
 
+  // The number Windows gives this code page (1252, 65001, ...); 0 for a charset of a Linux
+  // locale that Windows has no number for.
+  unsigned Number() const;
+  // How the page's users name it in a message: its number, or the charset's name.
+  std::string NumberOrName() const;
+
+  // UTF-16 text in this code page, exactly: each character as the page's own bytes, never as a
+  // look-alike (no "best fit"). A character the page has no bytes for is written "?", and the
+  // first such one is named.
+  struct Converted {
+    std::string Bytes;
+    std::optional<char32_t> FirstUncarried;  // a surrogate pair as the one character it makes
+    std::size_t UncarriedAt = 0;             // its place in the text, in UTF-16 units from 0
+  };
+  Converted FromUtf16(std::u16string_view Text) const;
+  // The text in UTF-16, for callers whose strings are UTF-16 (VBA, Windows). Bytes that form no
+  // character become U+FFFD.
+  std::u16string ToUtf16(std::string_view s) const;
+
  private:
   // What the system knows beyond the tables (a locale on Linux, a code page number on Windows),
   // defined by each system's side; none for Windows-1252 and the C locale.
@@ -81,6 +101,13 @@ class CodePage final : public engine::CaseFolding {
   // the two bytes are none), and the upper case of a Unicode character from 0x80 on.
   std::uint32_t DecodePair(std::string_view s, std::size_t i) const;
   std::uint32_t UpperOfCharacter(std::uint32_t value) const;
+  // A character beyond the tables in the page's bytes, appended to Out; false when the page has
+  // none of its own for it. Double-byte pages only.
+  bool EncodeWithSystem(char32_t Character, std::string& Out) const;
+  // The system's number for a page that is neither Windows-1252 nor UTF-8; 0 when it has none.
+  unsigned SystemNumber() const;
+  // One character in the page's bytes, appended to Out; false when the page cannot carry it.
+  bool Encode(char32_t Character, std::string& Out) const;
 
   Kind kind_;
   std::string name_;

@@ -45,7 +45,7 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
     // The command string as the code page has it is not what the caller wrote: none of it is
     // used, and no text is taken.
     Meet(status, Error_Type::etUncarriedCharacter,
-         {UnicodeName(uncarried->CodePoint), std::to_string(uncarried->CodePage)}, Result.Options,
+         {UnicodeName(uncarried->CodePoint), uncarried->CodePage}, Result.Options,
          asked);
     return;
   }

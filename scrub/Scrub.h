@@ -21,7 +21,7 @@ class CodePage;
 // has "?" in its place, so none of the string may be used.
 struct UncarriedCharacter {
   std::uint32_t CodePoint;
-  std::uint32_t CodePage;
+  std::string CodePage;  // as the status names it: its number ("1252") or the charset's name
 };
 
 struct ScrubRequest {

@@ -35,7 +35,9 @@ enum {
   QUILLOMAR_SUCCESS = 0,   /* the status says SUCCESS */
   QUILLOMAR_ERROR = 1,     /* the status says ERROR and why; there may still be an output */
   QUILLOMAR_BAD_ARGUMENT = -1, /* a pointer the call needs was null; no result */
-  QUILLOMAR_NO_MEMORY = -2     /* not even the result could be made; no result */
+  QUILLOMAR_NO_MEMORY = -2,    /* not even the result could be made; no result */
+  QUILLOMAR_BUFFER_TOO_SMALL = -3 /* quillomar_scrub_utf16: a buffer is too small; the lengths
+                                     say what is needed and nothing was copied */
 };
 
 /* One scrub's result, owned by the library until quillomar_free. The texts are also followed
@@ -64,6 +66,27 @@ QUILLOMAR_API const char* QUILLOMAR_CALL quillomar_version(void);
 QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub(const char* command, const char* text,
                                                  size_t text_length, unsigned code_page,
                                                  quillomar_result** result);
+
+/* The same scrub for callers whose strings are UTF-16, such as VBA (pass StrPtr(s) and Len(s)):
+ * a VBA Declare that passes a String ByVal converts it to the ANSI code page with Windows'
+ * "best fit", which silently turns a character the page lacks into a look-alike (a full-width
+ * "|" into a pair separator). Here the command string and the text are converted to the code
+ * page exactly: a character the page cannot carry stops the scrub, and the status names it. The
+ * command string ends at its first NUL, as a command line does.
+ *
+ * The lengths count UTF-16 units. The status and the output are copied as UTF-16, with no NUL
+ * after them, into the caller's buffers of status_capacity and output_capacity units, and
+ * *status_length and *output_length say how many units they hold (*output_length is -1 when
+ * there is no output). When a buffer is too small, nothing is copied, the lengths say what is
+ * needed and QUILLOMAR_BUFFER_TOO_SMALL is returned: call again with buffers that large (the
+ * same call gives the same result). A buffer may be null when its capacity is 0.
+ * Returns QUILLOMAR_SUCCESS, QUILLOMAR_ERROR, QUILLOMAR_BUFFER_TOO_SMALL, QUILLOMAR_BAD_ARGUMENT
+ * (a null pointer with a length above 0, a negative length or capacity, a null length pointer)
+ * or QUILLOMAR_NO_MEMORY. */
+QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_utf16(
+    const unsigned short* command, int command_length, const unsigned short* text,
+    int text_length, unsigned code_page, unsigned short* status, int status_capacity,
+    int* status_length, unsigned short* output, int output_capacity, int* output_length);
 
 /* Frees a result of quillomar_scrub; null is allowed. */
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);

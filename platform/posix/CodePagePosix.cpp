@@ -1,12 +1,15 @@
 // The system's code page on Linux: read from a locale, with the C library's conversions
 // (nl_langinfo, mbrtowc, towupper_l) for what the tables do not hold.
 #include <langinfo.h>
+#include <limits.h>
 #include <locale.h>
 #include <wchar.h>
 #include <wctype.h>
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/CodePage.h"
 
@@ -94,6 +97,36 @@ std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {
 
 std::uint32_t CodePage::UpperOfCharacter(std::uint32_t value) const {
   return static_cast<std::uint32_t>(towupper_l(static_cast<wint_t>(value), locale_->handle));
+}
+
+bool CodePage::EncodeWithSystem(char32_t Character, std::string& Out) const {
+  LocaleScope scope(locale_->handle);
+  char bytes[MB_LEN_MAX];
+  mbstate_t state{};
+  const std::size_t n = wcrtomb(bytes, static_cast<wchar_t>(Character), &state);
+  if (n == static_cast<std::size_t>(-1)) return false;
+  Out.append(bytes, n);
+  return true;
+}
+
+unsigned CodePage::SystemNumber() const {
+  // The charsets of Linux locales that Windows numbers too: "CP1251", "ISO-8859-5".
+  const auto numberAfter = [this](std::string_view prefix) -> unsigned {
+    if (name_.rfind(prefix, 0) != 0 || name_.size() == prefix.size()) return 0;
+    unsigned number = 0;
+    for (const char c : name_.substr(prefix.size())) {
+      if (c < '0' || c > '9' || number > 6553) return 0;
+      number = number * 10 + static_cast<unsigned>(c - '0');
+    }
+    return number;
+  };
+  if (const unsigned cp = numberAfter("CP")) return cp;
+  static constexpr std::pair<std::string_view, unsigned> kNamed[] = {
+      {"KOI8-R", 20866}, {"KOI8-U", 21866}, {"BIG5", 950}, {"GBK", 936}, {"SHIFT_JIS", 932}};
+  for (const auto& [name, number] : kNamed)
+    if (name_ == name) return number;
+  if (const unsigned part = numberAfter("ISO-8859-"); part >= 1 && part <= 16) return 28590 + part;
+  return 0;
 }
 
 }  // namespace platform

@@ -120,4 +120,27 @@ std::uint32_t CodePage::UpperOfCharacter(std::uint32_t value) const {
          (static_cast<std::uint32_t>(upper[1]) - 0xDC00);
 }
 
+bool CodePage::EncodeWithSystem(char32_t Character, std::string& Out) const {
+  wchar_t wide[2];
+  int units = 1;
+  if (Character >= 0x10000) {
+    const char32_t v = Character - 0x10000;
+    wide[0] = static_cast<wchar_t>(0xD800 + (v >> 10));
+    wide[1] = static_cast<wchar_t>(0xDC00 + (v & 0x3FF));
+    units = 2;
+  } else {
+    wide[0] = static_cast<wchar_t>(Character);
+  }
+  // Without best fit: a character the page lacks is refused, never turned into a look-alike.
+  char bytes[8];
+  BOOL usedDefault = FALSE;
+  const int n = ::WideCharToMultiByte(locale_->number, WC_NO_BEST_FIT_CHARS, wide, units, bytes,
+                                      sizeof bytes, nullptr, &usedDefault);
+  if (n <= 0 || usedDefault) return false;
+  Out.append(bytes, static_cast<std::size_t>(n));
+  return true;
+}
+
+unsigned CodePage::SystemNumber() const { return locale_ ? locale_->number : 0; }
+
 }  // namespace platform

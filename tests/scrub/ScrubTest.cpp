@@ -74,7 +74,7 @@ TEST(Scrub, AbortAtTheWindowReadsTheTextButGivesNoOutput) {
 
 TEST(Scrub, AnUncarriedCharacterStopsBeforeTheCommandStringIsRead) {
   ScrubRequest request = Request("?=omega", "x?y");
-  request.CommStrUncarried = UncarriedCharacter{0x3A9, 1252};
+  request.CommStrUncarried = UncarriedCharacter{0x3A9, "1252"};
   const ScrubResult result = Scrub(request);
   EXPECT_FALSE(result.TextRead);
   EXPECT_FALSE(result.Output);

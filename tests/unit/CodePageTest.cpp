@@ -111,3 +111,42 @@ TEST(CodePage, UnknownLocaleIsReportedByName) {
     EXPECT_NE(std::string(e.what()).find("xx_NOWHERE.UTF-8"), std::string::npos);
   }
 }
+
+// UTF-16 callers (the library's VBA entry) hand text in and get it back: every character a page
+// has comes back as the same bytes, and one it lacks is named, never replaced by a look-alike.
+TEST(CodePage, Utf16RoundTripsWhatThePageCarries) {
+  std::string every1252Byte;
+  for (int b = 0; b < 256; ++b) every1252Byte += static_cast<char>(b);
+  const CodePage& w = CodePage::Windows1252();
+  const CodePage::Converted back = w.FromUtf16(w.ToUtf16(every1252Byte));
+  EXPECT_EQ(back.Bytes, every1252Byte);
+  EXPECT_FALSE(back.FirstUncarried);
+  EXPECT_EQ(w.ToUtf16("\x80\x9F"), u"\u20AC\u0178");
+
+  struct Case {
+    std::string locale;
+    std::u16string text;
+    std::string bytes;  // "?" where a character could not be carried
+    std::optional<char32_t> uncarried;
+    std::size_t at;
+    unsigned number;
+  };
+  const std::vector<Case> cases = {
+      {"ru_RU.KOI8-R", u"\u0410b", "\xE1" "b", std::nullopt, 0, 20866},
+      {"ru_RU.KOI8-R", u"a\u00E9", "a?", U'\u00E9', 1, 20866},
+      {"ru_RU.ISO-8859-5", u"\u0430", "\xD0", std::nullopt, 0, 28595},
+      {"zh_TW.BIG5", u"\u4E00|", "\xA4\x40|", std::nullopt, 0, 950},
+      {"zh_TW.BIG5", u"x\U0001F600", "x?", U'\U0001F600', 1, 950},
+      {"C.UTF-8", u"\U0001F600\xDC00", "\xF0\x9F\x98\x80?", U'\xDC00', 2, 65001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    UnderLocale locale(c.locale);
+    const CodePage::Converted converted = locale.Page().FromUtf16(c.text);
+    EXPECT_EQ(converted.Bytes, c.bytes);
+    EXPECT_EQ(converted.FirstUncarried, c.uncarried);
+    if (c.uncarried) EXPECT_EQ(converted.UncarriedAt, c.at);
+    else EXPECT_EQ(locale.Page().ToUtf16(converted.Bytes), c.text);
+    EXPECT_EQ(locale.Page().Number(), c.number);
+  }
+}
