@@ -3,7 +3,7 @@
 // GetProcAddress, with no import library. It runs one group of checks and prints one line for
 // each check that fails, then a count; the exit code is 0 when all passed, 1 when some failed,
 // 2 when the DLL or an entry could not be found.
-//   LibraryCaller GROUP    (fixed-runs, errors, arguments, threads, calling-convention)
+//   LibraryCaller GROUP    (fixed-runs, errors, arguments, utf16, threads, calling-convention)
 #include <windows.h>
 
 #include <cstdint>
@@ -27,6 +27,7 @@ namespace {
 using VersionEntry = decltype(&quillomar_version);
 using ScrubEntry = decltype(&quillomar_scrub);
 using FreeEntry = decltype(&quillomar_free);
+using Utf16Entry = decltype(&quillomar_scrub_utf16);
 
 struct Library {
   std::wstring path;
@@ -34,6 +35,7 @@ struct Library {
   VersionEntry version = nullptr;
   ScrubEntry scrub = nullptr;
   FreeEntry free = nullptr;
+  Utf16Entry scrubUtf16 = nullptr;
 };
 
 // The folder of this program, with its trailing backslash.
@@ -76,7 +78,8 @@ std::optional<Library> Load() {
   }
   if (!Find(library, "quillomar_version", library.version) ||
       !Find(library, "quillomar_scrub", library.scrub) ||
-      !Find(library, "quillomar_free", library.free))
+      !Find(library, "quillomar_free", library.free) ||
+      !Find(library, "quillomar_scrub_utf16", library.scrubUtf16))
     return std::nullopt;
   return library;
 }
@@ -93,6 +96,24 @@ std::string Shown(const std::optional<std::string>& bytes) {
     else if (c >= 0x20 && c < 0x7F) shown += static_cast<char>(c);
     else {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      shown += escaped;
+    }
+  }
+  return shown + "\"";
+}
+
+// UTF-16 units as a C string literal: ASCII as it is, any other unit as \uXXXX.
+std::string Shown(const std::optional<std::u16string>& units) {
+  if (!units) return "(none)";
+  std::string shown = "u\"";
+  for (char16_t c : *units) {
+    char escaped[8];
+    if (c == u'\r') shown += "\\r";
+    else if (c == u'\n') shown += "\\n";
+    else if (c == u'"' || c == u'\\') (shown += '\\') += static_cast<char>(c);
+    else if (c >= 0x20 && c < 0x7F) shown += static_cast<char>(c);
+    else {
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
       shown += escaped;
     }
   }
@@ -116,6 +137,10 @@ class Checks {
   }
   void Equal(const std::optional<std::string>& actual, const std::optional<std::string>& wanted,
              const std::string& what) {
+    That(actual == wanted, what + ": got " + Shown(actual) + ", wanted " + Shown(wanted));
+  }
+  void Equal(const std::optional<std::u16string>& actual,
+             const std::optional<std::u16string>& wanted, const std::string& what) {
     That(actual == wanted, what + ": got " + Shown(actual) + ", wanted " + Shown(wanted));
   }
   void Equal(long long actual, long long wanted, const std::string& what) {
@@ -221,8 +246,133 @@ void Arguments(const Library& library, Checks& checks) {
   checks.Equal(std::string(library.version()), std::string(QUILLOMAR_EXPECTED_VERSION), "version");
 }
 
-// Each call has its own text and pairs, and some meet an error that goes on or stops, so a result
-// that leaked between threads, or state kept between calls, shows as a wrong byte.
+// The entry for UTF-16 callers, called as the VBA module calls it: with buffers for a likely
+// result first and, when they are too small, once more with the sizes the entry asked for.
+struct WideOutcome {
+  int code = 0;
+  std::u16string status;
+  std::optional<std::u16string> output;
+};
+
+const unsigned short* Units(const std::u16string& s) {
+  return reinterpret_cast<const unsigned short*>(s.data());
+}
+unsigned short* Units(std::u16string& s) { return reinterpret_cast<unsigned short*>(s.data()); }
+
+WideOutcome ScrubWide(const Library& library, const std::u16string& command,
+                      const std::u16string& text, unsigned codePage = 1252) {
+  int statusLength = 0, outputLength = 0;
+  std::u16string status(16, u'\0'), output(text.size() + 16, u'\0');
+  int code = QUILLOMAR_BUFFER_TOO_SMALL;
+  for (int attempt = 0; attempt < 2 && code == QUILLOMAR_BUFFER_TOO_SMALL; ++attempt) {
+    code = library.scrubUtf16(Units(command), static_cast<int>(command.size()), Units(text),
+                              static_cast<int>(text.size()), codePage, Units(status),
+                              static_cast<int>(status.size()), &statusLength, Units(output),
+                              static_cast<int>(output.size()), &outputLength);
+    if (code == QUILLOMAR_BUFFER_TOO_SMALL) {
+      status.assign(static_cast<std::size_t>(statusLength), u'\0');
+      output.assign(static_cast<std::size_t>(outputLength > 0 ? outputLength : 0), u'\0');
+    }
+  }
+  WideOutcome outcome{code, status.substr(0, static_cast<std::size_t>(statusLength)), std::nullopt};
+  if (outputLength >= 0) outcome.output = output.substr(0, static_cast<std::size_t>(outputLength));
+  return outcome;
+}
+
+std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+
+// Bytes of Windows-1252 outside 0x80-0x9F are the Unicode characters of the same number.
+std::optional<std::u16string> Latin1(const std::string& bytes) {
+  std::u16string wide;
+  for (const unsigned char b : bytes) {
+    if (b >= 0x80 && b <= 0x9F) return std::nullopt;
+    wide += static_cast<char16_t>(b);
+  }
+  return wide;
+}
+
+void Utf16(const Library& library, Checks& checks) {
+  int compared = 0;
+  for (const FixedRunCase& c : FixedRunCases()) {
+    const auto command = Latin1(c.commStr), text = Latin1(c.raw), status = Latin1(c.status),
+               out = Latin1(c.out);
+    if (!command || !text || !status || !out) continue;
+    const WideOutcome outcome = ScrubWide(library, *command, *text);
+    checks.Equal(outcome.status, status, c.name + " as UTF-16: status");
+    checks.Equal(outcome.output, out, c.name + " as UTF-16: output");
+    checks.Equal(outcome.code, c.status == expected::kSuccess ? QUILLOMAR_SUCCESS : QUILLOMAR_ERROR,
+                 c.name + " as UTF-16: code");
+    ++compared;
+  }
+  checks.That(compared > 10, "the fixed runs as UTF-16: only " + std::to_string(compared));
+
+  // A character the code page cannot carry is refused, never turned into a look-alike (best
+  // fit would make the full-width bar a pair separator and the omega an O).
+  struct Case {
+    std::string name;
+    std::u16string command, text;
+    unsigned codePage;
+    std::optional<std::u16string> output;  // none: the run is refused with this status
+    std::u16string status;
+  };
+  const Case cases[] = {
+      {"the euro sign, 0x80 in Windows-1252, comes back", u"a=\u20AC", u"xay", 1252,
+       u"x\u20ACy\r\n", u"SUCCESS\r\n"},
+      {"code page 0 is the ANSI code page, Windows-1252 here", u"a=\u20AC", u"\u20ACa", 0,
+       u"\u20AC\u20AC\r\n", u"SUCCESS\r\n"},
+      {"case ignored in UTF-8", u"::RCS=F|\u03C9=x", u"\u03A9z", 65001, u"xz\r\n",
+       u"SUCCESS\r\n"},
+      {"an omega in a Windows-1252 command string", u"\u03A9=x", u"y", 1252, std::nullopt,
+       Wide(expected::UncarriedStatus("U+03A9", "1252"))},
+      {"a full-width bar in a Windows-1252 command string", u"a=b\uFF5Cc=d", u"ac", 1252,
+       std::nullopt, Wide(expected::UncarriedStatus("U+FF5C", "1252"))},
+  };
+  for (const Case& c : cases) {
+    const WideOutcome outcome = ScrubWide(library, c.command, c.text, c.codePage);
+    checks.Equal(outcome.status, c.status, c.name + ": status");
+    checks.Equal(outcome.output, c.output, c.name + ": output");
+    checks.Equal(outcome.code, c.output ? QUILLOMAR_SUCCESS : QUILLOMAR_ERROR, c.name + ": code");
+  }
+  const WideOutcome inText = ScrubWide(library, u"a=b", u"ab\u03A9");
+  checks.That(inText.code == QUILLOMAR_ERROR && !inText.output &&
+                  inText.status.find(u"U+03A9 at position 3") != std::u16string::npos,
+              "an omega in a Windows-1252 text is refused with its place: " + Shown(inText.status));
+
+  // Buffers too small: the sizes needed, nothing copied; the same call with those sizes works.
+  const std::u16string command = u"a=bbbb", text = u"aa";
+  std::u16string status(4, u'#'), output(4, u'#');
+  int statusLength = 0, outputLength = 0;
+  checks.Equal(library.scrubUtf16(Units(command), 6, Units(text), 2, 1252, Units(status), 4,
+                                  &statusLength, Units(output), 4, &outputLength),
+               QUILLOMAR_BUFFER_TOO_SMALL, "buffers too small: code");
+  checks.Equal(statusLength, 9, "buffers too small: the status's length (SUCCESS CR LF)");
+  checks.Equal(outputLength, 10, "buffers too small: the output's length");
+  checks.Equal(status + output, u"########", "buffers too small: nothing copied");
+  status.assign(9, u'#');
+  output.assign(10, u'#');
+  checks.Equal(library.scrubUtf16(Units(command), 6, Units(text), 2, 1252, Units(status), 9,
+                                  &statusLength, Units(output), 10, &outputLength),
+               QUILLOMAR_SUCCESS, "buffers of the sizes asked for: code");
+  checks.Equal(status + output, u"SUCCESS\r\nbbbbbbbb\r\n", "buffers of the sizes asked for");
+
+  // Wrong arguments are refused with no output.
+  unsigned short buffer[64];
+  outputLength = 7;
+  checks.Equal(library.scrubUtf16(nullptr, 3, Units(text), 2, 1252, buffer, 64, &statusLength,
+                                  buffer, 64, &outputLength),
+               QUILLOMAR_BAD_ARGUMENT, "UTF-16: no command with a length");
+  checks.Equal(outputLength, -1, "UTF-16: no command with a length: no output");
+  checks.Equal(library.scrubUtf16(Units(command), -1, Units(text), 2, 1252, buffer, 64,
+                                  &statusLength, buffer, 64, &outputLength),
+               QUILLOMAR_BAD_ARGUMENT, "UTF-16: a negative length");
+  checks.Equal(library.scrubUtf16(Units(command), 6, Units(text), 2, 1252, buffer, 64, nullptr,
+                                  buffer, 64, &outputLength),
+               QUILLOMAR_BAD_ARGUMENT, "UTF-16: no status length");
+}
+
+// Each call has its own text and pairs, some through the UTF-16 entry, and some meet an error
+// that goes on or stops, so a result that leaked between threads, or state kept between calls,
+// shows as a wrong byte.
 struct ThreadWork {
   const Library* library;
   Checks* checks;
@@ -238,7 +388,11 @@ DWORD WINAPI ScrubMany(void* argument) {
     const std::string tag = std::to_string(work.thread) + "-" + std::to_string(i);
     const std::string text = "row " + tag + "\nx\n";
     bool right;
-    if (i % 5 == 3) {
+    if (i % 5 == 2) {
+      const WideOutcome o = ScrubWide(library, u"x=\u20AC" + Wide(tag), Wide(text));
+      right = o.code == QUILLOMAR_SUCCESS &&
+              o.output == u"row " + Wide(tag) + u"\r\n\u20AC" + Wide(tag) + u"\r\n";
+    } else if (i % 5 == 3) {
       const Outcome o = Scrub(library, "::STP=999|x=" + tag, text);
       right = o.status == expected::kPosBeyondEndStatus &&
               o.output == "row " + tag + "\r\n" + tag + "\r\n";
@@ -324,6 +478,20 @@ void CallingConvention(const Library& library, Checks& checks) {
 
   checks.Equal(StackMovedByCall(reinterpret_cast<void*>(library.free), {Word(result)}, returned), 0,
                "quillomar_free: stack moved");
+
+  const std::u16string wideCommand = u"a=\u20AC", wideText = u"xay";
+  std::u16string status(16, u'\0'), output(16, u'\0');
+  int statusLength = 0, outputLength = 0;
+  const std::vector<std::uint32_t> utf16Words = {
+      Word(wideCommand.data()), 3, Word(wideText.data()), 3, 1252,
+      Word(status.data()),      16, Word(&statusLength), Word(output.data()), 16,
+      Word(&outputLength)};
+  checks.Equal(StackMovedByCall(reinterpret_cast<void*>(library.scrubUtf16), utf16Words, returned),
+               0, "quillomar_scrub_utf16: stack moved");
+  checks.Equal(static_cast<int>(returned), QUILLOMAR_SUCCESS,
+               "quillomar_scrub_utf16 through __stdcall");
+  checks.Equal(output.substr(0, outputLength > 0 ? outputLength : 0), u"x\u20ACy\r\n",
+               "quillomar_scrub_utf16 through __stdcall: output");
 }
 #else
 void CallingConvention(const Library&, Checks& checks) {
@@ -336,7 +504,7 @@ void CallingConvention(const Library&, Checks& checks) {
 int main(int argc, char** argv) {
   const std::map<std::string, std::function<void(const Library&, Checks&)>> groups = {
       {"fixed-runs", FixedRuns}, {"errors", Errors},   {"arguments", Arguments},
-      {"threads", Threads},      {"calling-convention", CallingConvention},
+      {"utf16", Utf16},          {"threads", Threads}, {"calling-convention", CallingConvention},
   };
   const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();
   if (group == groups.end()) {
