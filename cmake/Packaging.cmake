@@ -5,7 +5,8 @@
 #   Quillomar-<version>-windows.zip              Quillomar.exe, the batch and VBScript callers,
 #                                                 x64/quillomar.dll and x86/quillomar.dll (for
 #                                                 64- and 32-bit callers) with quillomar.h and
-#                                                 the callers quillomar.py and scrub.c, every text
+#                                                 the callers Quillomar.bas, quillomar.py and
+#                                                 scrub.c, every text
 #                                                 with CR LF line ends (cpack in a mingw-w64
 #                                                 build; the 32-bit DLL comes from a build of its
 #                                                 own, named by QUILLOMAR_X86_LIBRARY)
@@ -26,7 +27,10 @@ set(quillomar_library_texts)
 if(TARGET quillomar)
   list(APPEND quillomar_library_texts api/include/quillomar.h examples/quillomar.py
        examples/scrub.c)
-  # Quillomar.bas, the VBA caller of quillomar.dll, joins these on Windows when it is written.
+  if(WIN32)
+    # The VBA module, for Office on Windows only.
+    list(APPEND quillomar_library_texts examples/Quillomar.bas)
+  endif()
 endif()
 
 # Where a text goes in the folder: the header to the top, anything else where it stands.

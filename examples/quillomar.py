@@ -5,8 +5,10 @@
 
 status is the text the program writes to ScrubSemaphore.txt ("SUCCESS\\r\\n", or "ERROR\\r\\n"
 and the reason); output is the bytes it writes to ModData.txt, or None when an error stopped
-the run. The library libquillomar.so is looked for beside this file and in the folder above it
-(the package's folder, when this file is in its examples/), or in the folder given to load().
+the run. The library is looked for beside this file and in the folder above it (the package's
+folder, when this file is in its examples/), or in the folder given to load(): libquillomar.so
+on Linux; on Windows the quillomar.dll of the interpreter's bitness, in x64\\ for a 64-bit
+Python and x86\\ for a 32-bit one, as the package holds them, or else in the folder itself.
 """
 import ctypes
 import os
@@ -30,18 +32,32 @@ _NO_RESULT = {-1: "a required argument was missing", -2: "there was not enough m
 _library = None
 
 
-def load(folder=None):
-    """Loads libquillomar.so from folder (default: beside this file, else the folder above it);
-    returns it."""
-    global _library
+def _find(folder, windows, bits):
+    """The path of the library for this system and bitness: in folder, or by default beside
+    this file, else in the folder above it."""
     here = os.path.dirname(os.path.abspath(__file__))
     folders = [folder] if folder else [here, os.path.dirname(here)]
-    paths = [os.path.join(f, "libquillomar.so") for f in folders]
+    if windows:
+        machine = "x64" if bits == 64 else "x86"
+        paths = [os.path.join(f, *place) for f in folders
+                 for place in ((machine, "quillomar.dll"), ("quillomar.dll",))]
+    else:
+        paths = [os.path.join(f, "libquillomar.so") for f in folders]
     path = next((p for p in paths if os.path.exists(p)), None)
     if path is None:
         raise QuillomarError("%s: no such file; give load() the folder that holds it"
                              % " or ".join(paths))
-    library = ctypes.CDLL(path)
+    return path
+
+
+def load(folder=None):
+    """Loads the library from folder (default: beside this file, else the folder above it);
+    returns it."""
+    global _library
+    windows = os.name == "nt"
+    path = _find(folder, windows, ctypes.sizeof(ctypes.c_void_p) * 8)
+    # The 32-bit DLL's entries are __stdcall, which WinDLL calls; on 64-bit Windows both are one.
+    library = ctypes.WinDLL(path) if windows else ctypes.CDLL(path)
     library.quillomar_version.restype = ctypes.c_char_p
     library.quillomar_version.argtypes = []
     library.quillomar_scrub.restype = ctypes.c_int

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the two packages users install, into dist/:
 #   Quillomar-<version>-linux-<processor>.tar.gz   the Linux program (Qt 6, or no display)
-#   Quillomar-<version>-windows.zip                the Windows program
-# each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/) and
-# the example callers of its system.
-# With --test it checks what each holds, then unpacks each into a fresh folder and runs the example from there as a user
-# would: the shell caller with the Linux one here, the batch caller with the Windows one under
-# Wine. Installs what it needs first.
+#   Quillomar-<version>-windows.zip                the Windows program, and quillomar.dll for
+#                                                  64-bit (x64/) and 32-bit (x86/) callers
+# each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/), the
+# example callers of its system, and the library with its header and callers.
+# With --test it checks what each holds, then unpacks each into a fresh folder and runs the
+# example from there as a user would: the shell caller with the Linux one here, the batch caller
+# with the Windows one under Wine; and checks the Windows DLLs as shipped (their tables, and a
+# caller that loads each from its folder under Wine). Installs what it needs first.
 #   package.sh [--test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,6 +24,9 @@ mkdir -p "$dist"
 # Packages are built without the tests: what ships is the program and its documents.
 cmake --preset package-linux >/dev/null
 cmake --build build-package/linux -j "$jobs" >/dev/null
+# The 32-bit DLL first: the Windows package carries it (QUILLOMAR_X86_LIBRARY).
+cmake --preset package-windows32 >/dev/null
+cmake --build build-package/windows32 -j "$jobs" >/dev/null
 cmake --preset package-windows >/dev/null
 cmake --build build-package/windows -j "$jobs" >/dev/null
 for system in linux windows; do
@@ -71,3 +76,29 @@ windows_folder=$(winepath -w "$folder/")
 (cd "$folder" && timeout 120 wine cmd /c 'examples\calling-script.cmd' "$windows_folder" \
   'examples\RawData.txt' >/dev/null)
 check "$folder" "Windows package"
+
+# The DLLs as shipped: each of its bitness, needing no DLL beside it, exporting the header's
+# entries by plain names; then loaded from its folder by the test caller, as VBA and ctypes
+# load it, and given the fixed runs (the 32-bit one only where 32-bit programs can run).
+for bitness in x64 x86; do
+  python3 scripts/lib/check-dll.py x86_64-w64-mingw32-objdump "$folder/quillomar.h" "$bitness" \
+    "$folder/$bitness/quillomar.dll"
+done
+for bitness in x64 x86; do
+  build=build-package/windows
+  if [ "$bitness" = x86 ]; then
+    build=build-package/windows32
+    if ! why=$(bash scripts/lib/runs-32-bit-programs.sh 2>&1); then
+      echo "Windows package: x86/quillomar.dll not run: $why"
+      continue
+    fi
+  fi
+  cp "$build/api/LibraryCaller.exe" "$folder/$bitness/"
+  if ! result=$(timeout 300 wine "$folder/$bitness/LibraryCaller.exe" fixed-runs | tr -d '\r'); then
+    echo "Windows package: $bitness/quillomar.dll failed the fixed runs:" >&2
+    echo "$result" >&2
+    exit 1
+  fi
+  rm "$folder/$bitness/LibraryCaller.exe"
+  echo "Windows package: $bitness/quillomar.dll gave the fixed runs' bytes ($result)"
+done

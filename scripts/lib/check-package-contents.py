@@ -12,7 +12,9 @@ import zipfile
 
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "docs/command-string.md",
              "examples/RawData.txt"]
-WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-script.vbs"]
+WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-script.vbs",
+           "x64/quillomar.dll", "x86/quillomar.dll", "quillomar.h", "examples/Quillomar.bas",
+           "examples/quillomar.py", "examples/scrub.c"]
 LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py",
          "libquillomar.so", "quillomar.h", "examples/quillomar.py", "examples/scrub.c"]
 
@@ -51,7 +53,7 @@ def main(package, version):
         problems.append("CHANGELOG.md has no section for version %s" % version)
     if windows:
         for name, data in files.items():
-            if name.endswith(".exe"):
+            if name.endswith((".exe", ".dll")):
                 continue
             if re.search(rb"(?<!\r)\n", data):
                 problems.append("%s has a line end without CR" % name)

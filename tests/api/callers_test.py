@@ -49,6 +49,27 @@ class Callers(unittest.TestCase):
         with self.assertRaisesRegex(self.quillomar.QuillomarError, "libquillomar.so"):
             self.quillomar.load(empty)
 
+    def test_python_finds_the_dll_of_its_bitness_in_the_windows_package(self):
+        # The Windows package's layout: the DLLs in x64/ and x86/, the module in examples/.
+        top = tempfile.mkdtemp(dir=self.folder)
+        for machine in ("x64", "x86"):
+            os.mkdir(os.path.join(top, machine))
+            open(os.path.join(top, machine, "quillomar.dll"), "wb").close()
+        os.mkdir(os.path.join(top, "examples"))
+        shutil.copy2(MODULE, os.path.join(top, "examples"))
+        find = """import sys; sys.path.insert(0, sys.argv[1]); import quillomar
+print(quillomar._find(None, windows=True, bits=int(sys.argv[2])))"""
+        for bits, machine in ((64, "x64"), (32, "x86")):
+            run = subprocess.run([sys.executable, "-c", find, os.path.join(top, "examples"),
+                                  str(bits)], capture_output=True, text=True, timeout=30)
+            self.assertEqual(run.stdout.strip(), os.path.join(top, machine, "quillomar.dll"),
+                             run.stderr)
+        # A folder given with the DLL in it, and one without.
+        self.assertEqual(self.quillomar._find(os.path.join(top, "x86"), True, 32),
+                         os.path.join(top, "x86", "quillomar.dll"))
+        with self.assertRaisesRegex(self.quillomar.QuillomarError, r"x64.quillomar\.dll"):
+            self.quillomar._find(os.path.join(top, "examples"), True, 64)
+
     def test_c_program(self):
         command, text, expected = TYPICAL
         raw = os.path.join(self.folder, "RawData.txt")
