@@ -13,11 +13,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One file to copy into a folder: the C++ runtime, libgcc and winpthread are linked in, so
-# neither the program nor quillomar.dll needs a DLL beside it (scripts/lib/check-dll.py checks
-# that each imports only the system's DLLs).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-
 set(QUILLOMAR_WITH_QT OFF CACHE BOOL "" FORCE)
 set(QUILLOMAR_BUILD_TESTS OFF CACHE BOOL "" FORCE)
