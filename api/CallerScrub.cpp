@@ -1,6 +1,6 @@
 // The program reads its input through a string list and saves its output through one, so both
 // have their line breaks normalised; the same is done here, so the bytes match the program's.
-#include "api/CallerScrub.h"
+#include "CallerScrub.h"
 
 #include <cstdio>
 #include <exception>

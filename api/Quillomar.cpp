@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "api/CallerScrub.h"
+#include "CallerScrub.h"
 #include "quillomar.h"
 
 namespace {

@@ -1,6 +1,11 @@
-// The form's resource, start-up, the timer, the program state, the in-use test and the failures.
+// The form's resource, start-up, the timer, the scrub pass, the program state, the in-use test,
+// the failures and the run's end.
 #include "app/ScrubOps.h"
 
+#include <iostream>
+#include <utility>
+
+#include "app/ScrubPass.h"
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
 #include "lib/ScrubDefs.h"
@@ -84,11 +89,12 @@ void TQuillomarForm::FormCreate(TObject*) {
   for (const std::string* runFile : {&files.DebugFile, &files.OutFile, &files.SemaFile})
     RemoveTemporariesOfDeadRuns(*runFile);
   // Before the run writes anything: a disk that fills during the run still takes its report.
-  ReserveStatusRoom();
+  FReports.ReserveStatusRoom();
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.
-  if (!IsFileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile)) WriteDebugTrace();
+  if (!IsFileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile))
+    FReports.WriteDebugTrace();
 
   SetState(ScrubDefs::ProgState::Normal);
   Timer1.SetEnabled(true);
@@ -97,6 +103,33 @@ void TQuillomarForm::FormCreate(TObject*) {
 void TQuillomarForm::Timer1Timer(TObject*) {
   Timer1.SetEnabled(false);
   ReadAndScrub();
+}
+
+void TQuillomarForm::ReadAndScrub() {
+  // A command string the code page did not carry whole is the scrub's to report; no file is
+  // tested, read or written for it.
+  if (!FFiles.CommStrUncarried && IsFileInUse(FFiles.OutFile)) {
+    // Asked once, and only with dialogs on: Retry goes on without testing again; the test
+    // before saving catches a file that is still held.
+    Fail(Error_Type::etModFileInUse);
+  }
+
+  if (!FStatus.Stopped()) {
+    ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt));
+    FOptions = result.Options;
+    ShowAsWished(FOptions.Visible);
+    FStatus = result.Status;
+    // An error of the system ends the run as any error escaping a step does.
+    if (result.Error) std::rethrow_exception(result.Error);
+
+    if (result.TextRead) {
+      if (IsFileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
+      if (!FStatus.Stopped()) SaveOutput(FFiles, std::move(*result.Output));
+    }
+  }
+
+  WriteStatusReport();
+  Close();
 }
 
 void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
@@ -125,4 +158,23 @@ TModalResult TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
 
 void TQuillomarForm::ShowAsWished(const std::optional<bool>& Visible) {
   if (Visible) SetAlphaBlendValue(*Visible ? 255 : 0);
+}
+
+void TQuillomarForm::WriteStatusReport() {
+  if (FStatus.ErrorType != Error_Type::etNone) Application().desktop().Beep();
+  FReports.WriteStatusReport(FStatus);
+}
+
+void TQuillomarForm::EndRunAfterError(const std::exception& E) {
+  Timer1.SetEnabled(false);
+  const std::string failure = FailureText(E, FFiles);
+  if (FOptions.StopOnError) Application().ShowException(failure);
+  Fail(Error_Type::etRunFailed, {failure});
+  try {
+    WriteStatusReport();
+  } catch (const std::exception& statusError) {
+    std::cerr << "Quillomar: " << failure
+              << "\nQuillomar: no status report either: " << statusError.what() << "\n";
+  }
+  Close();
 }

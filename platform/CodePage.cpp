@@ -174,15 +174,20 @@ std::string CodePage::UpperCase(std::string_view s) const {
   return result;
 }
 
-std::string CodePage::ToUtf8(std::string_view s) const {
-  std::string out;
-  out.reserve(s.size());
+template <typename Take>
+void CodePage::EachCharacter(std::string_view s, Take TakeCharacter) const {
   for (std::size_t i = 0; i < s.size();) {
     const std::size_t length = CharLength(s, i);
     const std::uint32_t value = CharValue(s, i, length);
-    AppendUtf8(out, value >= kInvalidByte ? kReplacementChar : static_cast<char32_t>(value));
+    TakeCharacter(value >= kInvalidByte ? kReplacementChar : static_cast<char32_t>(value));
     i += length;
   }
+}
+
+std::string CodePage::ToUtf8(std::string_view s) const {
+  std::string out;
+  out.reserve(s.size());
+  EachCharacter(s, [&out](char32_t c) { AppendUtf8(out, c); });
   return out;
 }
 
@@ -251,19 +256,15 @@ CodePage::Converted CodePage::FromUtf16(std::u16string_view Text) const {
 std::u16string CodePage::ToUtf16(std::string_view s) const {
   std::u16string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t length = CharLength(s, i);
-    std::uint32_t value = CharValue(s, i, length);
-    if (value >= kInvalidByte) value = kReplacementChar;
-    if (value >= 0x10000) {
-      value -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (value >> 10));
-      out += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+  EachCharacter(s, [&out](char32_t c) {
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
     } else {
-      out += static_cast<char16_t>(value);
+      out += static_cast<char16_t>(c);
     }
-    i += length;
-  }
+  });
   return out;
 }
 

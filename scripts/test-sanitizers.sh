@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
 # build-sanitizers/ and runs every Linux test there (unit, form, e2e, gui). The end-to-end and
-# gui tests start the sanitized program itself, so an error in that child counts too.
+# gui tests start the sanitized program itself, so an error in that child counts too. Then builds
+# libquillomar and its test with ThreadSanitizer in build-tsan/ and runs that test, whose threads
+# scrub at once: the library is the one part of the project that runs on many threads.
 #
 # Every report is written to a log folder, because a child's standard error ends up in a test's
 # temporary folder that is removed with it: the script fails when the tests fail or when any
@@ -34,8 +36,22 @@ export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)") || status=$?
 
+# ThreadSanitizer cannot share a process with AddressSanitizer, so it has a build of its own. The
+# presets build and run only the library's test: the library's Python and C callers load it into
+# programs without the sanitizer's runtime.
+tsan_build=build-tsan
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$(nproc)"
+tsan_logs=$PWD/$tsan_build/sanitizer-logs
+rm -rf "$tsan_logs"
+mkdir -p "$tsan_logs"
+# halt_on_error: the first race ends the test, with SIGABRT as above, so it fails even if its
+# results came out right this time.
+export TSAN_OPTIONS="halt_on_error=1:abort_on_error=1:second_deadlock_stack=1:log_path=$tsan_logs/report"
+ctest --preset tsan --timeout 600 || status=$?
+
 shopt -s nullglob
-reports=("$logs"/*)
+reports=("$logs"/* "$tsan_logs"/*)
 if ((${#reports[@]} > 0)); then
   echo "Sanitizer reports:"
   for report in "${reports[@]}"; do
@@ -45,7 +61,7 @@ if ((${#reports[@]} > 0)); then
   status=1
 fi
 if [ "$status" -ne 0 ]; then
-  echo "test-sanitizers: FAILED (reports, if any, in $logs)" >&2
+  echo "test-sanitizers: FAILED (reports, if any, in $logs and $tsan_logs)" >&2
   exit "$status"
 fi
 echo "test-sanitizers: no sanitizer reports"

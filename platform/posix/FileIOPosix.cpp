@@ -182,18 +182,10 @@ struct PosixReplacement {
 
 }  // namespace
 
-struct FileReplacement::Work : ReplacementThroughTemporary<PosixReplacement> {
-  using ReplacementThroughTemporary::ReplacementThroughTemporary;
-};
-
-FileReplacement::FileReplacement(const std::string& path, std::size_t room)
-    : work_(std::make_unique<Work>(path, room)) {}
-
-void FileReplacement::Commit(std::string_view data) { CommitOnce(work_, data); }
-
-FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
-FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
-FileReplacement::~FileReplacement() = default;
+std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,
+                                                                  std::size_t room) {
+  return std::make_unique<ReplacementThroughTemporary<PosixReplacement>>(path, room);
+}
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
   const std::string target = ResolveLinks("write", path);

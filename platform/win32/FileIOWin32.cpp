@@ -165,18 +165,10 @@ std::string ReadWholeFile(const std::string& path) {
                    });
 }
 
-struct FileReplacement::Work : ReplacementThroughTemporary<Win32Replacement> {
-  using ReplacementThroughTemporary::ReplacementThroughTemporary;
-};
-
-FileReplacement::FileReplacement(const std::string& path, std::size_t room)
-    : work_(std::make_unique<Work>(path, room)) {}
-
-void FileReplacement::Commit(std::string_view data) { CommitOnce(work_, data); }
-
-FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
-FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
-FileReplacement::~FileReplacement() = default;
+std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,
+                                                                  std::size_t room) {
+  return std::make_unique<ReplacementThroughTemporary<Win32Replacement>>(path, room);
+}
 
 void WriteFileInPlace(const std::string& path, std::string_view data) {
   CheckWritable(path);

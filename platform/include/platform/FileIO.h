@@ -39,9 +39,15 @@ class FileReplacement {
   // failure, and the temporary file is gone either way.
   void Commit(std::string_view data);
 
-  struct Work;  // each system's own
+  // The system's replacement (posix/, win32/), which StartWork makes.
+  class Work {
+   public:
+    virtual ~Work() = default;
+    virtual void Commit(std::string_view data) = 0;
+  };
 
  private:
+  static std::unique_ptr<Work> StartWork(const std::string& path, std::size_t room);
   std::unique_ptr<Work> work_;
 };
 

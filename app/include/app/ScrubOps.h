@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/RunFiles.h"
 #include "platform/FileRoutines.h"
 #include "platform/Forms.h"
-#include "platform/TextFile.h"
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
 
@@ -23,16 +23,6 @@ inline constexpr std::string_view SemaphoreName = "ScrubSemaphore.txt";
 inline constexpr std::string_view DefaultCommStr =
     "::LF=::SP|::CR=::SP|::RP=::SP|::LP=::SP|::LB=::SP|::RB=::SP|::DUS=::SP|"
     "::RCS=False|::STT=Some Text|::ENT=Some End Text|E=e|::SL::QD=::SP|::QD=::SP";
-
-// Where the run's files are, and the command string it was started with.
-struct RunFiles {
-  std::string ProgFilePath;  // the program folder, ending with a path separator
-  std::string CommStr;
-  // A character of the command string that the system's code page cannot carry ("?" stands in
-  // its place in CommStr): the run must not use that text.
-  std::optional<platform::UncarriedCharacter> CommStrUncarried;
-  std::string DebugFile, InFile, OutFile, SemaFile;
-};
 
 class TQuillomarForm : public platform::TForm {
  public:
@@ -73,14 +63,11 @@ class TQuillomarForm : public platform::TForm {
   void ReadAndScrub();
   void SetState(ScrubDefs::ProgState StateToSet);
   void ShowAsWished(const std::optional<bool>& Visible);
-  void ReserveStatusRoom();
-  void WriteDebugTrace();
+  // The beep for an error, then the status file.
   void WriteStatusReport();
   // Every run ends with a report: an error that escaped a step is shown, reported and the form
   // closed.
   void EndRunAfterError(const std::exception& E);
-  // What a person reads of an error that stopped the run.
-  std::string FailureText(const std::exception& E) const;
   // A failure of the program's own (the output held): as its row says, with the form's boxes.
   platform::TModalResult Fail(Error_Type Kind, const FailureValues& Values = {});
 
@@ -89,6 +76,5 @@ class TQuillomarForm : public platform::TForm {
   RunOptions FOptions;
   RunStatus FStatus;
   FormPrompt FPrompt{*this};
-  platform::TTextFile FDebugTextFile;
-  platform::TTextFile FSemaphoreFile;
+  RunReports FReports{FFiles};
 };

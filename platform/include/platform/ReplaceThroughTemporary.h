@@ -32,6 +32,7 @@
 #include <string_view>
 
 #include "platform/FileHandle.h"
+#include "platform/FileIO.h"
 #include "platform/TemporaryFiles.h"
 
 namespace platform {
@@ -51,7 +52,7 @@ void WriteAllThrough(const FileHandle& file, std::string_view data, const std::s
 }
 
 template <class System>
-class ReplacementThroughTemporary {
+class ReplacementThroughTemporary final : public FileReplacement::Work {
  public:
   // Raises when the temporary file cannot be made or its room taken; nothing is left then.
   ReplacementThroughTemporary(const std::string& path, std::size_t room)
@@ -82,7 +83,7 @@ class ReplacementThroughTemporary {
 
   // The text over the room, then the move. When it raises, the destructor removes the
   // temporary file and the old file is as it was.
-  void Commit(std::string_view data) {
+  void Commit(std::string_view data) override {
     if (!System::Rewind(file_)) System::Raise("write", path_, System::LastError());
     WriteAllThrough<System>(file_, data, path_);
     if (!System::CutAt(file_, data.size())) System::Raise("write", path_, System::LastError());
@@ -102,14 +103,5 @@ class ReplacementThroughTemporary {
   TemporaryFile temporary_;
   FileHandle file_;
 };
-
-// A replacement's Commit, once only: whatever happens, the replacement is over afterwards and
-// its temporary file is gone unless it was moved into place.
-template <class Replacement>
-void CommitOnce(std::unique_ptr<Replacement>& replacement, std::string_view data) {
-  if (!replacement) throw std::logic_error("a file replacement is committed once only");
-  const std::unique_ptr<Replacement> over = std::move(replacement);
-  over->Commit(data);
-}
 
 }  // namespace platform

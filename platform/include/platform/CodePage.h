@@ -106,6 +106,9 @@ class CodePage final : public engine::CaseFolding {
   bool EncodeWithSystem(char32_t Character, std::string& Out) const;
   // The system's number for a page that is neither Windows-1252 nor UTF-8; 0 when it has none.
   unsigned SystemNumber() const;
+  // Calls TakeCharacter with each character of s, U+FFFD for bytes that form none.
+  template <typename Take>
+  void EachCharacter(std::string_view s, Take TakeCharacter) const;
   // One character in the page's bytes, appended to Out; false when the page cannot carry it.
   bool Encode(char32_t Character, std::string& Out) const;
 

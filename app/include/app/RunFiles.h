@@ -1,0 +1,43 @@
+// The run's own files: where they are, the debug trace written at start-up, and the status
+// report, whose room is taken at start-up and which is written at the end.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "platform/FileRoutines.h"
+#include "platform/TextFile.h"
+#include "scrub/RunData.h"
+
+// Where the run's files are, and the command string it was started with.
+struct RunFiles {
+  std::string ProgFilePath;  // the program folder, ending with a path separator
+  std::string CommStr;
+  // A character of the command string that the system's code page cannot carry ("?" stands in
+  // its place in CommStr): the run must not use that text.
+  std::optional<platform::UncarriedCharacter> CommStrUncarried;
+  std::string DebugFile, InFile, OutFile, SemaFile;
+};
+
+// Writes the trace and the status report of the run whose files Files names.
+class RunReports {
+ public:
+  explicit RunReports(const RunFiles& Files) : files_(Files) {}
+
+  // Takes the status report's room before the run writes anything, so that a disk that fills
+  // during the run still gets its report.
+  void ReserveStatusRoom();
+  void WriteDebugTrace();
+  // Replaces the status file with the status's lines in one step.
+  void WriteStatusReport(const RunStatus& Status);
+
+ private:
+  const RunFiles& files_;
+  platform::TTextFile debugFile_;
+  platform::TTextFile semaphoreFile_;
+};
+
+// What a person reads of an error that stopped the run.
+std::string FailureText(const std::exception& E, const RunFiles& Files);
