@@ -21,6 +21,9 @@ class CaseFolding {
   virtual const ByteTable& UpperTable() const = 0;
   // The number of bytes of the character that starts at s[i] (at least 1, never past the end).
   virtual std::size_t CharLength(std::string_view s, std::size_t i) const = 0;
+  // The most bytes one character takes: how far ahead a text arriving in pieces must be seen
+  // before the length of the character at a position is certain.
+  virtual std::size_t LongestCharLength() const { return OneBytePerCharacter() ? 1 : 4; }
   // The upper case of the character of length bytes at s[i], as a number that compares equal
   // exactly for characters that are the same letter ignoring case.
   virtual std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const = 0;

@@ -52,6 +52,9 @@ class CodePage final : public engine::CaseFolding {
   bool OneBytePerCharacter() const override { return kind_ == Kind::SingleByte; }
   // The number of bytes of the character that starts at s[i] (at least 1, never past the end).
   std::size_t CharLength(std::string_view s, std::size_t i) const override;
+  std::size_t LongestCharLength() const override {
+    return kind_ == Kind::SingleByte ? 1 : kind_ == Kind::DoubleByte ? 2 : 4;
+  }
   // The upper-case form of the character at s[i] of CharLength bytes, as a number that compares
   // equal exactly for characters that are the same letter ignoring case. A byte that is no valid
   // character compares only with itself.

@@ -1,0 +1,183 @@
+// Replacing one pattern over a stream, where a match has the pattern's length in bytes: bytes
+// compare exactly, or through a folding table. Small pieces step a prefix automaton byte by byte;
+// long ones are searched with the Matcher, so every byte costs constant time either way.
+#include "engine/ReplaceStage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Search.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Below this a piece is stepped through; from here the block search pays for its start.
+constexpr std::size_t kSearchedPiece = 64;
+
+std::size_t FindNul(std::string_view s, std::size_t from) {
+  if (from >= s.size()) return npos;
+  const void* nul = std::memchr(s.data() + from, '\0', s.size() - from);
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()) : npos;
+}
+
+}  // namespace
+
+ReplaceStage::ReplaceStage(std::string_view from, std::string_view to,
+                           const CaseFolding* ignoringCase)
+    : from_(from),
+      to_(to),
+      folding_(ignoringCase && !ignoringCase->OneBytePerCharacter() ? ignoringCase : nullptr),
+      fold_(ignoringCase && ignoringCase->OneBytePerCharacter() ? &ignoringCase->UpperTable()
+                                                                 : nullptr),
+      inert_(from.empty() || from.find('\0') != npos) {
+  if (inert_) return;
+  if (folding_) {
+    for (std::size_t i = 0; i < from_.size();) {
+      const std::size_t length = folding_->CharLength(from_, i);
+      patternChars_.push_back(folding_->UpperChar(from_, i, length));
+      i += length;
+    }
+    return;
+  }
+  compared_ = from_;
+  if (fold_)
+    for (char& c : compared_) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
+  border_.assign(compared_.size(), 0);
+  for (std::size_t i = 1, k = 0; i < compared_.size(); ++i) {
+    while (k > 0 && compared_[i] != compared_[k]) k = border_[k - 1];
+    if (compared_[i] == compared_[k]) ++k;
+    border_[i] = k;
+  }
+}
+
+void ReplaceStage::Push(std::string_view piece, std::string& out) {
+  if (inert_ || nulPassed_) {
+    out.append(piece);
+    return;
+  }
+  const std::size_t start = held_.size();
+  held_.append(piece);
+  if (folding_)
+    ScanCharacters(start, false, out);
+  else
+    ScanBytes(start, piece.size() >= std::max(kSearchedPiece, from_.size()), out);
+}
+
+void ReplaceStage::Finish(std::string& out) {
+  if (folding_ && !inert_ && !nulPassed_) ScanCharacters(held_.size(), true, out);
+  out.append(held_, dead_);
+  held_.clear();
+  dead_ = matched_ = partialEnd_ = partialChars_ = 0;
+  nulPassed_ = false;
+}
+
+void ReplaceStage::ScanBytes(std::size_t start, bool longPiece, std::string& out) {
+  if (longPiece)
+    SearchHeld(out);
+  else
+    StepThroughHeld(start, out);
+}
+
+std::size_t ReplaceStage::Step(std::size_t state, unsigned char c) const {
+  const char folded = static_cast<char>(fold_ ? (*fold_)[c] : c);
+  while (state > 0 && compared_[state] != folded) state = border_[state - 1];
+  return compared_[state] == folded ? state + 1 : state;
+}
+
+// The live part of held_ is the partial match kept from before (already stepped) and the new
+// bytes from start.
+void ReplaceStage::StepThroughHeld(std::size_t start, std::string& out) {
+  const std::size_t length = from_.size();
+  std::size_t read = dead_;
+  for (std::size_t i = start; i < held_.size(); ++i) {
+    const auto c = static_cast<unsigned char>(held_[i]);
+    if (c == 0) return PassRestAfterNul(read, out);
+    matched_ = Step(matched_, c);
+    if (matched_ == length) {
+      out.append(held_, read, i + 1 - length - read);
+      out.append(to_);
+      read = i + 1;
+      matched_ = 0;
+    }
+  }
+  KeepPartialMatch(read, out);
+}
+
+// The kept bytes are fewer than the pattern and the piece is at least as long, so searching them
+// again costs no more than the piece itself.
+void ReplaceStage::SearchHeld(std::string& out) {
+  const std::size_t nul = FindNul(held_, dead_);
+  const std::size_t end = nul == npos ? held_.size() : nul;
+  const std::size_t length = from_.size();
+  const std::size_t base = dead_;
+  Matcher matcher(std::string_view(held_.data() + base, end - base), from_, fold_);
+  std::size_t read = base;
+  for (std::size_t at = matcher.Next(0); at != npos; at = matcher.Next(read - base)) {
+    out.append(held_, read, base + at - read);
+    out.append(to_);
+    read = base + at + length;
+  }
+  if (nul != npos) return PassRestAfterNul(read, out);
+  // No match ends in the text: what may begin one lies within the last length - 1 bytes.
+  matched_ = 0;
+  for (std::size_t i = std::max(read, end - std::min(end, length - 1)); i < end; ++i)
+    matched_ = Step(matched_, static_cast<unsigned char>(held_[i]));
+  KeepPartialMatch(read, out);
+}
+
+void ReplaceStage::KeepPartialMatch(std::size_t read, std::string& out) {
+  const std::size_t kept = held_.size() - matched_;
+  out.append(held_, read, kept - read);
+  Release(kept);
+}
+
+void ReplaceStage::Release(std::size_t upTo) {
+  dead_ = upTo;
+  if (dead_ >= held_.size() - dead_) {
+    held_.erase(0, dead_);
+    dead_ = 0;
+  }
+}
+
+void ReplaceStage::PassRestAfterNul(std::size_t from, std::string& out) {
+  out.append(held_, from, npos);
+  held_.clear();
+  dead_ = matched_ = partialEnd_ = partialChars_ = 0;
+  nulPassed_ = true;
+}
+
+ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
+                                           const CaseFolding* ignoringCase) {
+  stages_.reserve(replacements.size());
+  for (const Replacement& r : replacements) stages_.emplace_back(r.from, r.to, ignoringCase);
+  between_.resize(stages_.empty() ? 0 : stages_.size() - 1);
+}
+
+void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {
+  std::string_view input = piece;
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    const bool last = i + 1 == stages_.size();
+    std::string& target = last ? out : between_[i];
+    if (!last) target.clear();
+    stages_[i].Push(input, target);
+    if (!last) input = target;
+  }
+  if (stages_.empty()) out.append(piece);
+}
+
+void ReplaceSequenceStage::Finish(std::string& out) {
+  std::string_view input;
+  for (std::size_t i = 0; i < stages_.size(); ++i) {
+    const bool last = i + 1 == stages_.size();
+    std::string& target = last ? out : between_[i];
+    if (!last) target.clear();
+    // What the stages before let go at the end is this one's last piece.
+    if (i > 0) stages_[i].Push(input, target);
+    stages_[i].Finish(target);
+    if (!last) input = target;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// Replacing over a text that arrives in pieces: the result is the same as ReplaceAll and
+// ReplaceSequence give on the whole text (see Replace.h for the rules), while only the bytes that
+// could still begin a match are held back between pieces.
+//
+// Once a NUL has passed, everything after it passes through unchanged, as the whole-text scan
+// stops at the first NUL. Where characters take several bytes, the position where a character
+// starts is carried from one piece to the next, so a match never splits one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CaseFolding.h"
+#include "engine/Replace.h"
+
+namespace engine {
+
+// One pattern and its replacement over a stream of pieces.
+class ReplaceStage {
+ public:
+  // ignoringCase nullptr: bytes compare exactly. The folding must outlive the stage.
+  ReplaceStage(std::string_view from, std::string_view to, const CaseFolding* ignoringCase);
+
+  // Appends to out what the piece settles; keeps back what may still begin a match.
+  void Push(std::string_view piece, std::string& out);
+  // Appends to out the rest, as the end of the text. The stage can then start a new text.
+  void Finish(std::string& out);
+
+ private:
+  // Exact or one byte a character: a prefix automaton, or the engine's search for long pieces.
+  void ScanBytes(std::size_t start, bool longPiece, std::string& out);
+  void SearchHeld(std::string& out);
+  void StepThroughHeld(std::size_t start, std::string& out);
+  std::size_t Step(std::size_t state, unsigned char c) const;
+  void KeepPartialMatch(std::size_t read, std::string& out);
+  // Ignoring case where characters take several bytes (ReplaceStageByCharacter.cpp).
+  void ScanCharacters(std::size_t start, bool atEnd, std::string& out);
+  void PassRestAfterNul(std::size_t from, std::string& out);
+  void Release(std::size_t upTo);
+
+  std::string from_;
+  std::string to_;
+  const CaseFolding* folding_;  // set only when characters may take several bytes
+  const ByteTable* fold_;       // set when ignoring case one byte a character
+  bool inert_;                  // an empty pattern, or one holding a NUL: nothing ever matches
+
+  // Byte path: from_ as compared (folded when ignoring case), and for each prefix of it the
+  // length of its longest proper prefix that is also its suffix.
+  std::string compared_;
+  std::vector<std::size_t> border_;
+  std::size_t matched_ = 0;  // bytes at the end of held_ that begin the pattern
+
+  // Character path: the pattern as upper-case characters, and the match in progress at the
+  // first live byte of held_, relative to it.
+  std::vector<std::uint32_t> patternChars_;
+  std::size_t partialEnd_ = 0;
+  std::size_t partialChars_ = 0;
+
+  // Reused from piece to piece. Its first dead_ bytes are passed on already: they are dropped
+  // only once they outweigh the rest, so that a long kept match is not moved for every byte.
+  std::string held_;
+  std::size_t dead_ = 0;
+  bool nulPassed_ = false;
+};
+
+// The replacements in order, each one's output the next one's input.
+class ReplaceSequenceStage {
+ public:
+  ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase);
+
+  void Push(std::string_view piece, std::string& out);
+  void Finish(std::string& out);
+
+ private:
+  std::vector<ReplaceStage> stages_;
+  std::vector<std::string> between_;  // between_[i]: what stage i passed on to stage i + 1
+};
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+// The streaming stages against the whole-text replacement: for every way of cutting a text into
+// pieces (every cut point of short texts, one byte a piece, random sizes), pushing the pieces
+// through a stage gives what ReplaceAll / ReplaceSequence give on the whole text. Exact bytes,
+// and ignoring case under Windows-1252, UTF-8 and a double-byte page whose trail bytes can be
+// ASCII letters or "|".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Replace.h"
+#include "engine/ReplaceStage.h"
+#include "platform/CodePage.h"
+
+using namespace engine;
+using platform::CodePage;
+
+namespace {
+
+// A page, the characters texts and patterns are made of there, and a name for messages.
+struct Page {
+  std::string name;
+  const CaseFolding* folding;  // nullptr: exact bytes
+  std::vector<std::string> alphabet;
+};
+
+const CodePage& Utf8Page() {
+  static const std::unique_ptr<CodePage> page = CodePage::FromNumber(65001);
+  return *page;
+}
+
+const CodePage& Big5Page() {
+  static const std::unique_ptr<CodePage> page = [] {
+    setenv("LOCPATH", QUILLOMAR_TEST_LOCPATH, 1);
+    return CodePage::FromLocale("zh_TW.BIG5");
+  }();
+  return *page;
+}
+
+// 0xA4 0x7C and 0xA4 0x61 are characters whose trail bytes are "|" and "a"; a lone 0xA4 at the
+// end of a text is a byte of its own.
+const std::vector<Page>& Pages() {
+  static const std::vector<Page> pages = {
+      {"exact", nullptr, {"a", "b", "A", "\xE0", std::string(1, '\0')}},
+      {"Windows-1252", &CodePage::Windows1252(), {"a", "A", "b", "\xE0", "\xC0", std::string(1, '\0')}},
+      {"UTF-8", &Utf8Page(),
+       {"a", "A", "b", "\xC3\xA9", "\xC3\x89", "\xC3", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+        std::string(1, '\0')}},
+      {"BIG5", &Big5Page(),
+       {"a", "A", "|", "\xA4\x7C", "\xA4\x61", "\xA4\x40", "\xA4", std::string(1, '\0')}},
+  };
+  return pages;
+}
+
+std::vector<std::string> Cut(std::string_view text, const std::vector<std::size_t>& sizes) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < text.size(); ++i) {
+    const std::size_t size = std::min(sizes[i % sizes.size()], text.size() - at);
+    pieces.emplace_back(text.substr(at, size));
+    at += size;
+  }
+  return pieces;
+}
+
+// The ways the sweep cuts a text: at each point once for short texts, byte by byte, and at
+// random sizes (some zero: an empty piece must change nothing).
+std::vector<std::vector<std::string>> Cuttings(const std::string& text, std::mt19937& random) {
+  std::vector<std::vector<std::string>> cuttings;
+  if (text.size() <= 24)
+    for (std::size_t at = 0; at <= text.size(); ++at)
+      cuttings.push_back({text.substr(0, at), text.substr(at)});
+  cuttings.push_back(Cut(text, {1}));
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 8; ++i) sizes.push_back(std::uniform_int_distribution<std::size_t>(0, 9)(random));
+    sizes.push_back(1);
+    cuttings.push_back(Cut(text, sizes));
+  }
+  return cuttings;
+}
+
+template <typename Stage>
+std::string Streamed(Stage& stage, const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& piece : pieces) stage.Push(piece, out);
+  stage.Finish(out);
+  return out;
+}
+
+std::string Whole(std::string text, const std::vector<Replacement>& pairs, const CaseFolding* f) {
+  ReplaceSequence(text, pairs, f);
+  return text;
+}
+
+std::string Show(const std::vector<std::string>& pieces) {
+  std::string shown;
+  for (const std::string& piece : pieces) shown += testing::PrintToString(piece) + " ";
+  return shown;
+}
+
+// Checks one text and sequence under every cutting; one stage is reused across all of them, so
+// Finish must leave it ready for a new text.
+void ExpectStreamedLikeWhole(const Page& page, const std::string& text,
+                             const std::vector<Replacement>& pairs, std::mt19937& random) {
+  const std::string expected = Whole(text, pairs, page.folding);
+  ReplaceSequenceStage sequence(pairs, page.folding);
+  for (const auto& pieces : Cuttings(text, random)) {
+    SCOPED_TRACE(page.name + " pieces " + Show(pieces));
+    ASSERT_EQ(Streamed(sequence, pieces), expected);
+    if (pairs.size() == 1) {
+      ReplaceStage single(pairs[0].from, pairs[0].to, page.folding);
+      ASSERT_EQ(Streamed(single, pieces), expected);
+    }
+  }
+}
+
+std::string RandomText(const Page& page, std::size_t tokens, std::mt19937& random) {
+  std::string text;
+  std::uniform_int_distribution<std::size_t> pick(0, page.alphabet.size() - 1);
+  for (std::size_t i = 0; i < tokens; ++i) {
+    const std::string& token = page.alphabet[pick(random)];
+    // NULs rarer than the rest, so that most texts are scanned a good way.
+    if (token[0] == '\0' && random() % 4 != 0) continue;
+    text += token;
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(ReplaceStage, ChosenCasesStreamLikeTheWholeText) {
+  struct Case {
+    std::string text, from, to;
+  };
+  const std::string nul(1, '\0');
+  const std::vector<Case> common = {
+      {"aaaa", "aa", "b"},                  // the pattern overlaps itself
+      {"aaaaa", "aa", "aaa"},               // the replacement holds the pattern
+      {"abababab", "abab", ""},             // empty replacement
+      {"abcabd", "abd", "X"},               // a partial match that fails, then one that holds
+      {"aabaabaaab", "aabaaab", "!"},
+      {"ab" + nul + "ab", "ab", "x"},       // nothing after the NUL is replaced
+      {"a" + nul + "a", "a" + nul + "a", "x"},  // a pattern holding a NUL never matches
+      {"abc", "", "x"},                     // an empty pattern changes nothing
+      {"", "a", "x"},
+      {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxab", "ab", "y"},
+  };
+  std::mt19937 random(7);
+  for (const Page& page : Pages())
+    for (const Case& c : common) ExpectStreamedLikeWhole(page, c.text, {{c.from, c.to}}, random);
+
+  // Case and characters of several bytes.
+  ExpectStreamedLikeWhole(Pages()[1], "A\xC0" "a\xE0", {{"a\xE0", "-"}}, random);
+  ExpectStreamedLikeWhole(Pages()[2], "\xC3\x89t\xC3\xA9 \xC3\xA9T\xC3\x89", {{"\xC3\xA9t\xC3\xA9", "x"}}, random);
+  ExpectStreamedLikeWhole(Pages()[2], "\xC3\xC3\x89\xC3", {{"\xC3\xA9", "x"}}, random);  // broken bytes
+  // BIG5: "|" and "a" inside a character never match, wherever the pieces are cut.
+  const std::string yi = "\xA4\x7C", ka = "\xA4\x61";
+  ExpectStreamedLikeWhole(Pages()[3], "x" + yi + "|y" + yi + yi, {{"|", "!"}}, random);
+  ExpectStreamedLikeWhole(Pages()[3], "A" + ka + "a" + ka, {{"a", "b"}}, random);
+  ExpectStreamedLikeWhole(Pages()[3], yi + yi + "|" + yi, {{yi, "--"}}, random);
+  ExpectStreamedLikeWhole(Pages()[3], "aa\xA4", {{"a\xA4", "="}}, random);
+}
+
+TEST(ReplaceStage, RandomTextsAndPatternsStreamLikeTheWholeText) {
+  std::mt19937 random(20261215);
+  for (const Page& page : Pages()) {
+    for (int round = 0; round < 400; ++round) {
+      const std::size_t length = round % 5 == 0 ? 200 : 20;
+      const std::string text = RandomText(page, length, random);
+      std::string from = RandomText(page, 1 + random() % 4, random);
+      std::string to = RandomText(page, random() % 4, random);
+      if (round % 7 == 0) to = from + to;  // the replacement holds the pattern
+      ExpectStreamedLikeWhole(page, text, {{from, to}}, random);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(ReplaceStage, RandomSequencesStreamLikeTheWholeText) {
+  std::mt19937 random(42);
+  for (const Page& page : Pages()) {
+    for (int round = 0; round < 200; ++round) {
+      std::vector<std::string> texts;  // the pairs' views point into these
+      const std::size_t count = 1 + random() % 4;
+      for (std::size_t i = 0; i < 2 * count; ++i) {
+        // One-byte pairs too, which the whole-text sequence folds into one table.
+        const std::size_t tokens = (i % 2 == 0 ? 1 : 0) + random() % 3;
+        texts.push_back(RandomText(page, tokens, random));
+      }
+      std::vector<Replacement> pairs;
+      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+      ExpectStreamedLikeWhole(page, RandomText(page, 30, random), pairs, random);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Only what could still begin a match waits for the next piece.
+TEST(ReplaceStage, HoldsBackOnlyABeginningMatch) {
+  struct Case {
+    const Page& page;
+    std::string from;
+    std::vector<std::string> pieces;
+    std::string settled;  // the output before Finish
+  };
+  const std::vector<Case> cases = {
+      {Pages()[0], "abc", {"xxab"}, "xx"},
+      {Pages()[0], "abc", {"xxa", "bz"}, "xxabz"},
+      {Pages()[0], "abc", {"xxa", "bc", "a"}, "xx-"},
+      {Pages()[0], "aab", {"aaaa"}, "aa"},
+      {Pages()[1], "AB", {"xa"}, "x"},
+      {Pages()[0], "abc", {std::string("xa\0", 3), "b"}, std::string("xa\0b", 4)},
+      // A lead byte at the end of a piece waits for its trail byte.
+      {Pages()[3], "|", {"x\xA4"}, "x"},
+      {Pages()[3], "|", {"x\xA4", "|"}, "x\xA4|"},
+      {Pages()[2], "\xC3\xA9", {"x\xC3"}, "x"},
+  };
+  for (const Case& c : cases) {
+    ReplaceStage stage(c.from, "-", c.page.folding);
+    std::string out;
+    for (const std::string& piece : c.pieces) stage.Push(piece, out);
+    EXPECT_EQ(out, c.settled) << c.page.name << " " << Show(c.pieces);
+  }
+}
+
+// Byte by byte over a megabyte, with a pattern that nearly matches everywhere: the stage must
+// not go over the kept bytes again for every byte, or this takes minutes instead of a moment.
+TEST(ReplaceStage, OneBytePiecesOverALongTextStayLinear) {
+  const std::string text(1 << 20, 'a');
+  struct Case {
+    const Page& page;
+    std::string from;
+  };
+  const std::vector<Case> cases = {
+      {Pages()[0], std::string(2000, 'a') + "b"},
+      {Pages()[1], std::string(2000, 'A') + "b"},
+      {Pages()[2], std::string(8, 'A') + "b"},
+  };
+  for (const Case& c : cases) {
+    ReplaceStage stage(c.from, "x", c.page.folding);
+    std::string out;
+    for (char byte : text) stage.Push(std::string_view(&byte, 1), out);
+    stage.Finish(out);
+    EXPECT_EQ(out, text) << c.page.name;
+  }
+}
