@@ -66,14 +66,17 @@ std::vector<std::string> Cut(std::string_view text, const std::vector<std::size_
   return pieces;
 }
 
-// The ways the sweep cuts a text: at each point once for short texts, byte by byte, and at
-// random sizes (some zero: an empty piece must change nothing).
+// The ways the sweep cuts a text: at each point once for short texts, byte by byte, whole, in
+// long pieces, and at random sizes (some zero: an empty piece must change nothing).
 std::vector<std::vector<std::string>> Cuttings(const std::string& text, std::mt19937& random) {
   std::vector<std::vector<std::string>> cuttings;
   if (text.size() <= 24)
     for (std::size_t at = 0; at <= text.size(); ++at)
       cuttings.push_back({text.substr(0, at), text.substr(at)});
   cuttings.push_back(Cut(text, {1}));
+  // Long pieces, which the stage searches as blocks, beside short ones.
+  cuttings.push_back({text});
+  cuttings.push_back(Cut(text, {70, 1, 130, 2}));
   for (int round = 0; round < 3; ++round) {
     std::vector<std::size_t> sizes;
     for (int i = 0; i < 8; ++i) sizes.push_back(std::uniform_int_distribution<std::size_t>(0, 9)(random));
@@ -118,13 +121,14 @@ void ExpectStreamedLikeWhole(const Page& page, const std::string& text,
   }
 }
 
+// About one text in three holds a NUL, seldom more than one, so that most are scanned far.
 std::string RandomText(const Page& page, std::size_t tokens, std::mt19937& random) {
   std::string text;
   std::uniform_int_distribution<std::size_t> pick(0, page.alphabet.size() - 1);
+  const bool withNul = random() % 3 == 0;
   for (std::size_t i = 0; i < tokens; ++i) {
     const std::string& token = page.alphabet[pick(random)];
-    // NULs rarer than the rest, so that most texts are scanned a good way.
-    if (token[0] == '\0' && random() % 4 != 0) continue;
+    if (token[0] == '\0' && !(withNul && random() % tokens == 0)) continue;
     text += token;
   }
   return text;
