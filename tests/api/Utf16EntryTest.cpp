@@ -10,6 +10,7 @@
 #include "quillomar.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/FixedRunCases.h"
+#include "tests/support/Latin1.h"
 
 namespace {
 
@@ -45,16 +46,6 @@ WideOutcome ScrubWide(const std::u16string& command, const std::u16string& text,
   WideOutcome outcome{code, status.substr(0, static_cast<std::size_t>(statusLength)), std::nullopt};
   if (outputLength >= 0) outcome.output = output.substr(0, static_cast<std::size_t>(outputLength));
   return outcome;
-}
-
-// Bytes of Windows-1252 outside 0x80-0x9F are the Unicode characters of the same number.
-std::optional<std::u16string> Latin1(const std::string& bytes) {
-  std::u16string wide;
-  for (const unsigned char b : bytes) {
-    if (b >= 0x80 && b <= 0x9F) return std::nullopt;
-    wide += static_cast<char16_t>(b);
-  }
-  return wide;
 }
 
 TEST(Utf16Entry, GivesTheProgramsResultForEveryFixedRun) {

@@ -19,6 +19,7 @@
 #include "quillomar.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/FixedRunCases.h"
+#include "tests/support/Latin1.h"
 
 namespace {
 
@@ -280,16 +281,6 @@ WideOutcome ScrubWide(const Library& library, const std::u16string& command,
 }
 
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-// Bytes of Windows-1252 outside 0x80-0x9F are the Unicode characters of the same number.
-std::optional<std::u16string> Latin1(const std::string& bytes) {
-  std::u16string wide;
-  for (const unsigned char b : bytes) {
-    if (b >= 0x80 && b <= 0x9F) return std::nullopt;
-    wide += static_cast<char16_t>(b);
-  }
-  return wide;
-}
 
 void Utf16(const Library& library, Checks& checks) {
   int compared = 0;
