@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ByteCounts.h"
+#include "ByteRuns.h"
 #include "ReplaceByCharacter.h"
 #include "engine/LargeBuffer.h"
 #include "engine/Search.h"
@@ -95,32 +96,6 @@ std::size_t ReplaceWithin(std::string& text, std::size_t scanned, std::string_vi
   if (to.size() == from.size()) return Overwrite(text, matcher, at, from.size(), to);
   if (to.size() < from.size()) return CloseUp(text, matcher, at, from.size(), to);
   return Widen(text, scanned, matcher, at, from, to, fold, spare);
-}
-
-// True when the replacement changes single bytes into single bytes everywhere, so that it is a
-// table from byte to byte. A NUL on either side is left to the general path: the scan stops at
-// a NUL, and a NUL put in stops the scans of the later replacements.
-bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase) {
-  if (r.from.size() != 1 || r.to.size() != 1) return false;
-  if (r.from[0] == '\0' || r.to[0] == '\0') return false;
-  // Where characters take several bytes, a letter ignoring case may match one of several bytes.
-  return !ignoringCase || ignoringCase->OneBytePerCharacter();
-}
-
-// The run of one-byte replacements from replacements[i] on as one table: each byte ends as the
-// run's replacements make it in turn. Moves i past the run.
-ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,
-                         const CaseFolding* ignoringCase) {
-  ByteTable table = IdentityTable();
-  for (; i < replacements.size() && IsByteForByte(replacements[i], ignoringCase); ++i) {
-    const auto from = static_cast<std::uint8_t>(replacements[i].from[0]);
-    const auto to = static_cast<std::uint8_t>(replacements[i].to[0]);
-    for (auto& current : table)
-      if (current == from ||
-          (ignoringCase && ignoringCase->UpperTable()[current] == ignoringCase->UpperTable()[from]))
-        current = to;
-  }
-  return table;
 }
 
 }  // namespace

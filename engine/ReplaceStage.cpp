@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ByteRuns.h"
 #include "engine/Search.h"
 
 namespace engine {
@@ -148,10 +149,26 @@ void ReplaceStage::PassRestAfterNul(std::size_t from, std::string& out) {
   nulPassed_ = true;
 }
 
+void ByteRunStage::Push(std::string_view piece, std::string& out) {
+  const std::size_t start = out.size();
+  out.append(piece);
+  if (nulPassed_) return;
+  const std::size_t nul = FindNul(piece, 0);
+  if (nul != npos) nulPassed_ = true;
+  ApplyByteTable(out.data() + start, nul != npos ? nul : piece.size(), table_);
+}
+
 ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
                                            const CaseFolding* ignoringCase) {
   stages_.reserve(replacements.size());
-  for (const Replacement& r : replacements) stages_.emplace_back(r.from, r.to, ignoringCase);
+  for (std::size_t i = 0; i < replacements.size();) {
+    if (IsByteForByte(replacements[i], ignoringCase)) {
+      stages_.emplace_back(ByteRunStage(ComposeByteRun(replacements, i, ignoringCase)));
+      continue;
+    }
+    const Replacement& r = replacements[i++];
+    stages_.emplace_back(std::in_place_type<ReplaceStage>, r.from, r.to, ignoringCase);
+  }
   between_.resize(stages_.empty() ? 0 : stages_.size() - 1);
 }
 
@@ -161,7 +178,7 @@ void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {
     const bool last = i + 1 == stages_.size();
     std::string& target = last ? out : between_[i];
     if (!last) target.clear();
-    stages_[i].Push(input, target);
+    std::visit([&](auto& stage) { stage.Push(input, target); }, stages_[i]);
     if (!last) input = target;
   }
   if (stages_.empty()) out.append(piece);
@@ -173,9 +190,13 @@ void ReplaceSequenceStage::Finish(std::string& out) {
     const bool last = i + 1 == stages_.size();
     std::string& target = last ? out : between_[i];
     if (!last) target.clear();
-    // What the stages before let go at the end is this one's last piece.
-    if (i > 0) stages_[i].Push(input, target);
-    stages_[i].Finish(target);
+    std::visit(
+        [&](auto& stage) {
+          // What the stages before let go at the end is this one's last piece.
+          if (i > 0) stage.Push(input, target);
+          stage.Finish(target);
+        },
+        stages_[i]);
     if (!last) input = target;
   }
 }

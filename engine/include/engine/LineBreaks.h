@@ -4,11 +4,38 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // The text with every line followed by CR LF. A text that is already so is returned as it is;
 // otherwise it is widened in its own buffer.
 std::string NormaliseLineBreaks(std::string text);
+
+}  // namespace engine
+
+namespace engine {
+
+// The same rule over a text that arrives in pieces: what comes out, piece after piece, is what
+// NormaliseLineBreaks gives on the whole text. A piece may end between a CR and its LF; only that
+// CR is held back.
+class LineBreakStage {
+ public:
+  // Appends to out what the piece settles.
+  void Push(std::string_view piece, std::string& out);
+  // Appends the rest: the held CR's line end, or the line end of a last line without one. The
+  // stage can then start a new text.
+  void Finish(std::string& out);
+  // A NUL has passed: nothing more of the text is taken.
+  bool Closed() const { return closed_; }
+
+ private:
+  void Emit(std::string_view bytes, std::string& out);
+
+  bool heldCr_ = false;      // the last piece ended with a CR
+  bool anyLine_ = false;     // something was passed on
+  bool endsWithEnd_ = true;  // what was passed on ends with a line end
+  bool closed_ = false;
+};
 
 }  // namespace engine

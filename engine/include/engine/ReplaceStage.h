@@ -12,8 +12,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "engine/ByteTable.h"
 #include "engine/CaseFolding.h"
 #include "engine/Replace.h"
 
@@ -67,7 +69,21 @@ class ReplaceStage {
   bool nulPassed_ = false;
 };
 
-// The replacements in order, each one's output the next one's input.
+// A run of one-byte replacements as one table: nothing is held back. Bytes after a NUL pass
+// unchanged, as the other stages let them.
+class ByteRunStage {
+ public:
+  explicit ByteRunStage(const ByteTable& table) : table_(table) {}
+  void Push(std::string_view piece, std::string& out);
+  void Finish(std::string&) { nulPassed_ = false; }
+
+ private:
+  ByteTable table_;
+  bool nulPassed_ = false;
+};
+
+// The replacements in order, each one's output the next one's input; a run of one-byte
+// replacements is one table stage.
 class ReplaceSequenceStage {
  public:
   ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase);
@@ -76,7 +92,7 @@ class ReplaceSequenceStage {
   void Finish(std::string& out);
 
  private:
-  std::vector<ReplaceStage> stages_;
+  std::vector<std::variant<ReplaceStage, ByteRunStage>> stages_;
   std::vector<std::string> between_;  // between_[i]: what stage i passed on to stage i + 1
 };
 

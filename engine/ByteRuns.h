@@ -1,0 +1,24 @@
+// Runs of one-byte replacements, which both the whole-text and the streamed replacement
+// sequences apply as one table from byte to byte.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "engine/ByteTable.h"
+#include "engine/CaseFolding.h"
+#include "engine/Replace.h"
+
+namespace engine {
+
+// True when the replacement changes single bytes into single bytes everywhere, so that it is a
+// table from byte to byte. A NUL on either side is left to the general path: the scan stops at
+// a NUL, and a NUL put in stops the scans of the later replacements.
+bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase);
+
+// The run of one-byte replacements from replacements[i] on as one table: each byte ends as the
+// run's replacements make it in turn. Moves i past the run.
+ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,
+                         const CaseFolding* ignoringCase);
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// The line-break rule over pieces against the rule over the whole text: every cut point of
+// short texts made of CR, LF, NUL and a letter, one byte a piece, and random piece sizes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/LineBreaks.h"
+
+using engine::LineBreakStage;
+
+namespace {
+
+std::string Streamed(std::string_view text, const std::vector<std::size_t>& cuts) {
+  LineBreakStage stage;
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t cut : cuts) {
+    stage.Push(text.substr(at, cut - at), out);
+    at = cut;
+  }
+  stage.Push(text.substr(at), out);
+  stage.Finish(out);
+  return out;
+}
+
+// Every text of up to length characters over the alphabet, in a fixed order.
+void EachText(std::size_t length, const std::function<void(const std::string&)>& use) {
+  const std::string alphabet("a\r\n\0", 4);
+  std::string text;
+  std::function<void()> grow = [&] {
+    use(text);
+    if (text.size() == length) return;
+    for (char c : alphabet) {
+      text.push_back(c);
+      grow();
+      text.pop_back();
+    }
+  };
+  grow();
+}
+
+}  // namespace
+
+TEST(LineBreakStage, EveryCutOfShortTextsGivesTheWholeTextsLines) {
+  EachText(6, [](const std::string& text) {
+    const std::string want = engine::NormaliseLineBreaks(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+      ASSERT_EQ(Streamed(text, {cut}), want) << "text of " << text.size() << ", cut at " << cut;
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < text.size(); ++i) everyByte.push_back(i);
+    ASSERT_EQ(Streamed(text, everyByte), want);
+  });
+}
+
+TEST(LineBreakStage, LongTextsInRandomPieces) {
+  std::mt19937 random(19);
+  const char bytes[] = {'a', 'b', '\r', '\n', 'x', ' '};
+  for (int round = 0; round < 200; ++round) {
+    std::string text(random() % 5000, 'a');
+    for (char& c : text) c = bytes[random() % sizeof bytes];
+    if (round % 10 == 0 && !text.empty()) text[random() % text.size()] = '\0';
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0; at < text.size();) {
+      at += random() % 300;
+      if (at < text.size()) cuts.push_back(at);
+    }
+    ASSERT_EQ(Streamed(text, cuts), engine::NormaliseLineBreaks(text)) << "round " << round;
+  }
+}
+
+TEST(LineBreakStage, StartsANewTextAfterFinish) {
+  LineBreakStage stage;
+  std::string out;
+  stage.Push(std::string("a\r\0b", 4), out);
+  EXPECT_TRUE(stage.Closed());
+  stage.Finish(out);
+  EXPECT_FALSE(stage.Closed());
+  stage.Push("c", out);
+  stage.Finish(out);
+  EXPECT_EQ(out, "a\r\nc\r\n");
+}
