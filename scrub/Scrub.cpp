@@ -7,7 +7,7 @@
 #include "platform/CodePage.h"
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
-#include "scrub/Window.h"
+#include "TextPass.h"
 
 namespace {
 
@@ -56,12 +56,25 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   if (status.Stopped()) return;
   asked.WindowWished(Result.Options.Visible);
 
-  // The text moves from stage to stage; only a window smaller than the text is a copy.
-  std::string text = Request.InputText ? Request.InputText() : std::string();
   Result.TextRead = true;
-  text = CutWindow(std::move(text), Result.Options, status, asked);
-  text = ApplyPairs(std::move(text), Result.StrPairs, Result.Options.RCSCaseSensitive, page);
-  if (!status.Stopped()) Result.Output = std::move(text);
+  // A text held whole is taken once, and given again from its start when the window falls back.
+  std::optional<std::string> whole;
+  OpenText open = Request.OpenInput;
+  if (!open)
+    open = [&] {
+      if (!whole) whole = Request.InputText ? Request.InputText() : std::string();
+      return std::make_unique<StringSource>(*whole);
+    };
+  std::string output;
+  StringSink kept(output);
+  TextSink& sink = Request.OutputSink ? *Request.OutputSink : kept;
+  TextChain chain{Result.Options, Result.StrPairs, page, Request.ListLineBreaks,
+                  Request.PieceSize > 0 ? Request.PieceSize : kPieceSize};
+  if (!RunTextChain(open, sink, chain, status, asked)) return;
+  if (Request.OutputSink)
+    Result.OutputWritten = true;
+  else
+    Result.Output = std::move(output);
 }
 
 }  // namespace

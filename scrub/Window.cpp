@@ -1,19 +1,24 @@
-// The scrub's stages over the text: the window the options choose, then the pairs.
+// The scrub's stages over a text held whole: the window the options choose, then the pairs, through
+// the same chain as a text that streams.
 #include "scrub/Window.h"
 
-#include <algorithm>
-#include <vector>
-
-#include "engine/Replace.h"
+#include "TextPass.h"
 #include "platform/CodePage.h"
-#include "platform/Strings.h"
 #include "scrub/Failures.h"
 
 using namespace platform;
 
 namespace {
 
-TextPos Length(const std::string& s) { return static_cast<TextPos>(s.size()); }
+// The chain over a whole text, for callers that hold it: the same stages as a streamed run.
+std::string Through(std::string_view Text, const RunOptions& Options, const PairTable& Pairs,
+                    const CodePage& Page, RunStatus& Status, Prompt& Asked) {
+  std::string output;
+  StringSink sink(output);
+  const OpenText open = [Text] { return std::make_unique<StringSource>(Text); };
+  if (!RunTextChain(open, sink, TextChain{Options, Pairs, Page}, Status, Asked)) return {};
+  return output;
+}
 
 }  // namespace
 
@@ -21,59 +26,15 @@ TextPos Length(const std::string& s) { return static_cast<TextPos>(s.size()); }
 // was stopped. Searches without case compare lower-case forms: a failure names the text so.
 std::string CutWindow(std::string InputText, const RunOptions& Options, RunStatus& Status,
                       Prompt& Asked) {
-  if (InputText.empty() || Status.Stopped()) return {};
-  TextPos TheCount = Options.StrCount;
-  TextPos StartPos = Options.StartPos;
-
-  // A start position given by option takes precedence over the start text.
-  if (!Options.StartText.empty() && StartPos < 1) {
-    std::string StartText = Options.StartText;
-    if (Options.STTCaseSensitive) {
-      StartPos = Pos(StartText, InputText);
-    } else {
-      // The lower-case text is searched without making a lower-case copy of it.
-      StartText = LowerCase(StartText);
-      StartPos = PosExInLowerCase(StartText, InputText, 1);
-    }
-    if (StartPos == 0) Meet(Status, Error_Type::etStartSrchFail, {StartText}, Options, Asked);
-  }
-
-  if (!Options.EndText.empty() && Options.StrCount < 1 && !Status.Stopped()) {
-    std::string EndText = Options.EndText;
-    // The search begins Length(EndText) characters past StartPos, but never before the text.
-    const TextPos searchFrom = std::max<TextPos>(1, Length(EndText) + StartPos);
-    TextPos EndPos;
-    if (Options.ENTCaseSensitive) {
-      EndPos = PosEx(EndText, InputText, searchFrom);
-    } else {
-      EndText = LowerCase(EndText);
-      EndPos = PosExInLowerCase(EndText, InputText, searchFrom);
-    }
-    if (EndPos > 0 && EndPos > StartPos) {
-      TheCount = Length(EndText) + EndPos - StartPos;
-    } else {
-      TheCount = Length(InputText) - StartPos + 1;
-      Meet(Status, Error_Type::etEndSrchFail, {EndText}, Options, Asked);
-    }
-  }
-
-  if (Length(InputText) < Options.StartPos && !Status.Stopped()) {
-    TheCount = 0;
-    Meet(Status, Error_Type::etPosBeyondEOF, {}, Options, Asked);
-  }
-
   if (Status.Stopped()) return {};
-  if (TheCount < 1) return InputText;  // moved out, not copied
-  return MidStr(InputText, StartPos, TheCount);
+  return Through(InputText, Options, PairTable{}, CodePage::System(), Status, Asked);
 }
 
 std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive,
                        const CodePage& Page) {
-  std::vector<engine::Replacement> replacements;
-  for (int TheIndex = 0; TheIndex < MaxPair; ++TheIndex) {
-    const Str_Pair& pair = Pairs[static_cast<std::size_t>(TheIndex)];
-    if (!pair.pLeftStr.empty()) replacements.push_back({pair.pLeftStr, pair.pRightStr});
-  }
-  engine::ReplaceSequence(TempStr, replacements, CaseSensitive ? nullptr : &Page);
-  return TempStr;
+  RunOptions options;
+  options.RCSCaseSensitive = CaseSensitive;
+  RunStatus status;
+  UnattendedPrompt unattended;
+  return Through(TempStr, options, Pairs, Page, status, unattended);
 }

@@ -1,6 +1,7 @@
 // The scrub as one function over values: the command string and the text go in, the output,
-// the status and the boxes that were shown come out. It reads and writes no file and keeps no
-// state between calls, so any number of callers may run it at once, each with its own prompt.
+// the status and the boxes that were shown come out. It reads and writes no file of its own (the
+// text may stream from the caller's source into the caller's sink) and keeps no state between
+// calls, so any number of callers may run it at once, each with its own prompt.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
+#include "scrub/TextStream.h"
 
 namespace platform {
 class CodePage;
@@ -30,6 +32,15 @@ struct ScrubRequest {
   // The input text. Taken only once the command string has been read without stopping the run:
   // the program reads its input file then, and not at all for a run that was stopped before.
   std::function<std::string()> InputText;
+  // The text in pieces instead, opened when the scrub takes it, and opened again when the window
+  // falls back to the text's start after the text's end showed a failure.
+  OpenText OpenInput;
+  // Where the output goes piece by piece; none: ScrubResult::Output holds it whole.
+  TextSink* OutputSink = nullptr;
+  // The text and the output through the line-break rule of the program's files (every line
+  // ended by CR LF, nothing after a NUL); off, the window and the pairs see the text as it is.
+  bool ListLineBreaks = false;
+  std::size_t PieceSize = kPieceSize;
   // The code page of the command string and the text: how their bytes form characters and which
   // letters are the same ignoring case.
   const platform::CodePage* Page = nullptr;
@@ -46,6 +57,8 @@ struct ScrubResult {
   // before); Output holds it unless a later failure stopped the run.
   bool TextRead = false;
   std::optional<std::string> Output;
+  // OutputSink received the whole output: the run went through without a failure that stops it.
+  bool OutputWritten = false;
   RunStatus Status;
   // What the command string chose, as far as it was read.
   RunOptions Options;

@@ -1,0 +1,117 @@
+#include "TextPass.h"
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/LineBreaks.h"
+#include "engine/ReplaceStage.h"
+#include "platform/CodePage.h"
+#include "scrub/Failures.h"
+#include "scrub/WindowStage.h"
+
+namespace {
+
+// One pass from the text's start; returns what its end showed about the window.
+class Pass {
+ public:
+  Pass(const TextChain& Chain, WindowFallback Fallback)
+      : chain_(Chain), window_(Chain.Options, Fallback) {
+    for (int i = 0; i < MaxPair; ++i) {
+      const Str_Pair& pair = Chain.Pairs[static_cast<std::size_t>(i)];
+      // A pair with an empty left string replaces nothing.
+      if (!pair.pLeftStr.empty()) replacements_.push_back({pair.pLeftStr, pair.pRightStr});
+    }
+    pairs_.emplace(replacements_, Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page);
+  }
+
+  WindowOutcome Run(TextSource& Source, TextSink& Sink) {
+    std::vector<char> buffer(chain_.PieceSize);
+    for (;;) {
+      const std::size_t n = Source.Read(buffer.data(), buffer.size());
+      if (n == 0) break;
+      Through(std::string_view(buffer.data(), n), Sink);
+      // What follows a NUL is no part of the text, and a window that closed takes no more.
+      if (textLines_.Closed() || window_.Settled()) break;
+    }
+    if (chain_.ListLineBreaks) {
+      lines_.clear();
+      textLines_.Finish(lines_);
+      ThroughWindow(lines_, Sink);
+    }
+    const WindowOutcome outcome = window_.Finish();
+    // The stages after the window hand on what they held. A pass that must be run again let
+    // nothing through, so its stages hold nothing.
+    pairsOut_.clear();
+    pairs_->Finish(pairsOut_);
+    Output(pairsOut_, Sink, true);
+    return outcome;
+  }
+
+  const WindowStage& Stage() const { return window_; }
+
+ private:
+  void Through(std::string_view piece, TextSink& Sink) {
+    if (!chain_.ListLineBreaks) return ThroughWindow(piece, Sink);
+    lines_.clear();
+    textLines_.Push(piece, lines_);
+    ThroughWindow(lines_, Sink);
+  }
+  void ThroughWindow(std::string_view piece, TextSink& Sink) {
+    windowOut_.clear();
+    window_.Push(piece, windowOut_);
+    pairsOut_.clear();
+    pairs_->Push(windowOut_, pairsOut_);
+    Output(pairsOut_, Sink, false);
+  }
+  void Output(const std::string& piece, TextSink& Sink, bool last) {
+    std::string_view out = piece;
+    if (chain_.ListLineBreaks) {
+      outLines_.clear();
+      outputLines_.Push(piece, outLines_);
+      if (last) outputLines_.Finish(outLines_);
+      out = outLines_;
+    }
+    if (!out.empty()) Sink.Write(out);
+  }
+
+  const TextChain& chain_;
+  WindowStage window_;
+  std::vector<engine::Replacement> replacements_;
+  std::optional<engine::ReplaceSequenceStage> pairs_;
+  engine::LineBreakStage textLines_, outputLines_;
+  std::string lines_, windowOut_, pairsOut_, outLines_;
+};
+
+}  // namespace
+
+bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, RunStatus& Status,
+                  Prompt& Asked) {
+  WindowFallback fallback = WindowFallback::None;
+  for (;;) {
+    Pass pass(Chain, fallback);
+    const WindowOutcome outcome = pass.Run(*Open(), Sink);
+    const WindowStage& window = pass.Stage();
+    bool again = false;
+    if (outcome.StartTextMissing) {
+      Meet(Status, Error_Type::etStartSrchFail, {window.StartTextCompared()}, Chain.Options,
+           Asked);
+      if (Status.Stopped()) return false;
+      // The end text is searched, or the count taken, from the text's start.
+      again = window.CutsTheText();
+      fallback = WindowFallback::FromTheStart;
+    }
+    if (outcome.EndTextMissing) {
+      Meet(Status, Error_Type::etEndSrchFail, {window.EndTextCompared()}, Chain.Options, Asked);
+      if (Status.Stopped()) return false;
+    }
+    if (outcome.StartPosBeyondEnd) {
+      Meet(Status, Error_Type::etPosBeyondEOF, {}, Chain.Options, Asked);
+      if (Status.Stopped()) return false;
+      again = window.CutsTheText();
+      fallback = WindowFallback::WholeText;
+    }
+    if (!again) return true;
+    if (window.Passed() > 0) throw std::logic_error("a window passed text before it fell back");
+  }
+}
