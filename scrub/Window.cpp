@@ -12,11 +12,12 @@ namespace {
 
 // The chain over a whole text, for callers that hold it: the same stages as a streamed run.
 std::string Through(std::string_view Text, const RunOptions& Options, const PairTable& Pairs,
-                    const CodePage& Page, RunStatus& Status, Prompt& Asked) {
+                    const CodePage& Page, RunStatus& Status, Prompt& Asked,
+                    std::size_t PieceSize = kPieceSize) {
   std::string output;
   StringSink sink(output);
   const OpenText open = [Text] { return std::make_unique<StringSource>(Text); };
-  if (!RunTextChain(open, sink, TextChain{Options, Pairs, Page}, Status, Asked)) return {};
+  if (!RunTextChain(open, sink, TextChain{Options, Pairs, Page, false, PieceSize}, Status, Asked)) return {};
   return output;
 }
 
@@ -25,9 +26,9 @@ std::string Through(std::string_view Text, const RunOptions& Options, const Pair
 // The window of the input text that the options choose; empty for an empty text or a run that
 // was stopped. Searches without case compare lower-case forms: a failure names the text so.
 std::string CutWindow(std::string InputText, const RunOptions& Options, RunStatus& Status,
-                      Prompt& Asked) {
+                      Prompt& Asked, std::size_t PieceSize) {
   if (Status.Stopped()) return {};
-  return Through(InputText, Options, PairTable{}, CodePage::System(), Status, Asked);
+  return Through(InputText, Options, PairTable{}, CodePage::System(), Status, Asked, PieceSize);
 }
 
 std::string ApplyPairs(std::string TempStr, const PairTable& Pairs, bool CaseSensitive,
