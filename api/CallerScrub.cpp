@@ -1,5 +1,5 @@
-// The program reads its input through a string list and saves its output through one, so both
-// have their line breaks normalised; the same is done here, so the bytes match the program's.
+// The program's text and output go through the line-break rule of its files; the library's do
+// too, in the same chain, so the bytes match the program's.
 #include "CallerScrub.h"
 
 #include <cstdio>
@@ -8,7 +8,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/LineBreaks.h"
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 
@@ -52,7 +51,8 @@ CallerOutcome Finish(const ScrubRequest& Request) {
   CallerOutcome outcome;
   outcome.Status = StatusText(result.Status);
   outcome.Succeeded = result.Status.ErrorType == Error_Type::etNone;
-  if (result.Output) outcome.Output = engine::NormaliseLineBreaks(std::move(*result.Output));
+  if (result.Output) outcome.Output = std::move(*result.Output);
+  if (result.OutputWritten) outcome.Output = std::string();
   return outcome;
 }
 
@@ -72,9 +72,27 @@ CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, 
 
   ScrubRequest request;
   request.CommStr = CommStr;
-  request.InputText = [Text] { return engine::NormaliseLineBreaks(std::string(Text)); };
+  request.OpenInput = [Text] { return std::make_unique<StringSource>(Text); };
+  request.ListLineBreaks = true;
   request.Page = page;
   request.Asked = nullptr;  // every box answered by its default button
+  return Finish(request);
+}
+
+CallerOutcome ScrubStreamForCaller(const std::string& CommStr, OpenText Open, TextSink& Sink,
+                                   unsigned CodePage) {
+  std::unique_ptr<platform::CodePage> ownPage;
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
+
+  ScrubRequest request;
+  request.CommStr = CommStr;
+  request.OpenInput = std::move(Open);
+  request.OutputSink = &Sink;
+  request.ListLineBreaks = true;
+  request.Page = page;
+  request.Asked = nullptr;
   return Finish(request);
 }
 
@@ -103,8 +121,9 @@ Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16stri
       throw std::runtime_error("The text holds the character " + UnicodeName(*text.FirstUncarried) +
                                " at position " + std::to_string(text.UncarriedAt + 1) +
                                ", which code page " + page->NumberOrName() + " cannot carry");
-    return engine::NormaliseLineBreaks(std::move(text.Bytes));
+    return std::move(text.Bytes);
   };
+  request.ListLineBreaks = true;
   request.Page = page;
   request.Asked = nullptr;
   const CallerOutcome bytes = Finish(request);

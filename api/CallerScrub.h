@@ -2,18 +2,28 @@
 // command string and input file, with every box answered by its default button.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "scrub/TextStream.h"
 
 struct CallerOutcome {
   std::string Status;                 // the status file's bytes
   bool Succeeded = false;             // the status says SUCCESS
   std::optional<std::string> Output;  // the output file's bytes; none when no output is written
+  std::uint64_t Streamed = 0;         // bytes that went to the caller's sink
 };
 
 // CodePage: a Windows code page number, 0 for the system's. Raises only std::bad_alloc.
 CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, unsigned CodePage);
+
+// The same over a text the caller streams: read from Open (opened again for the window's
+// fallback), the output written to Sink. Output is then an empty string when the output in Sink
+// is whole, none otherwise.
+CallerOutcome ScrubStreamForCaller(const std::string& CommStr, OpenText Open, TextSink& Sink,
+                                   unsigned CodePage);
 
 // The same for a caller whose strings are UTF-16: the command string and the text are taken
 // into the code page exactly (a character it cannot carry stops the scrub, named in the status),

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include "CallerScrub.h"
@@ -25,7 +26,11 @@ quillomar_result* PackResult(const CallerOutcome& Outcome) {
   result->succeeded = Outcome.Succeeded ? 1 : 0;
   result->output = nullptr;
   result->output_length = 0;
-  if (Outcome.Output) {
+  if (Outcome.Output && Outcome.Streamed > 0) {
+    // The output went to the caller's writer: an empty text says that it is whole.
+    result->output = texts + Outcome.Status.size();
+    result->output_length = static_cast<std::size_t>(Outcome.Streamed);
+  } else if (Outcome.Output) {
     char* output = texts + Outcome.Status.size() + 1;
     std::memcpy(output, Outcome.Output->c_str(), Outcome.Output->size() + 1);
     result->output = output;
@@ -45,6 +50,38 @@ std::u16string Units(const unsigned short* Data, int Length) {
 void CopyUnits(const std::u16string& Units, unsigned short* Buffer) {
   if (!Units.empty()) std::memcpy(Buffer, Units.data(), Units.size() * sizeof(char16_t));
 }
+
+// The caller's reader and writer as the scrub's source and sink. A failure of either raises,
+// which the scrub reports in the status as an error of the run.
+class CallerReader final : public TextSource {
+ public:
+  CallerReader(quillomar_read_fn Read, void* Context) : read_(Read), context_(Context) {}
+  std::size_t Read(char* Into, std::size_t Room) override {
+    const long long n = read_(context_, Into, Room);
+    if (n < 0 || static_cast<unsigned long long>(n) > Room)
+      throw std::runtime_error("The text could not be read: the caller's reader failed.");
+    return static_cast<std::size_t>(n);
+  }
+
+ private:
+  quillomar_read_fn read_;
+  void* context_;
+};
+
+class CallerWriter final : public TextSink {
+ public:
+  CallerWriter(quillomar_write_fn Write, void* Context) : write_(Write), context_(Context) {}
+  void Write(std::string_view Piece) override {
+    if (write_(context_, Piece.data(), Piece.size()) != 0)
+      throw std::runtime_error("The output could not be written: the caller's writer failed.");
+    Written += Piece.size();
+  }
+  std::uint64_t Written = 0;
+
+ private:
+  quillomar_write_fn write_;
+  void* context_;
+};
 
 }  // namespace
 
@@ -99,6 +136,36 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_utf16(
   } catch (...) {
     *status_length = 0;
     *output_length = -1;
+    return QUILLOMAR_NO_MEMORY;
+  }
+}
+
+QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, quillomar_read_fn read,
+                                                        quillomar_rewind_fn rewind,
+                                                        void* read_context, quillomar_write_fn write,
+                                                        void* write_context, unsigned code_page,
+                                                        quillomar_result** result) {
+  if (!result) return QUILLOMAR_BAD_ARGUMENT;
+  *result = nullptr;
+  if (!command || !read || !write) return QUILLOMAR_BAD_ARGUMENT;
+  try {
+    bool opened = false;
+    const OpenText open = [&]() -> std::unique_ptr<TextSource> {
+      // The second opening is the window's fallback: the text from its start again.
+      if (opened && (!rewind || rewind(read_context) != 0))
+        throw std::runtime_error(
+            "The window falls back to the text's start, and the caller's reader cannot start "
+            "the text again.");
+      opened = true;
+      return std::make_unique<CallerReader>(read, read_context);
+    };
+    CallerWriter writer(write, write_context);
+    CallerOutcome outcome = ScrubStreamForCaller(command, open, writer, code_page);
+    outcome.Streamed = writer.Written;
+    *result = PackResult(outcome);
+    if (!*result) return QUILLOMAR_NO_MEMORY;
+    return outcome.Succeeded ? QUILLOMAR_SUCCESS : QUILLOMAR_ERROR;
+  } catch (...) {
     return QUILLOMAR_NO_MEMORY;
   }
 }

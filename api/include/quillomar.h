@@ -88,6 +88,36 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_utf16(
     int text_length, unsigned code_page, unsigned short* status, int status_capacity,
     int* status_length, unsigned short* output, int output_capacity, int* output_length);
 
+/* The caller's side of quillomar_scrub_stream, each given the caller's context pointer.
+ * read: copies up to capacity bytes of the text into buffer and returns their number, 0 only at
+ *   the end of the text, or -1 when the text cannot be read.
+ * rewind: goes back to the text's start, so that read gives it again from its first byte;
+ *   returns 0, or -1 when it cannot.
+ * write: takes the next length bytes of the output; returns 0, or -1 when they cannot be taken. */
+typedef long long(QUILLOMAR_CALL* quillomar_read_fn)(void* context, char* buffer, size_t capacity);
+typedef int(QUILLOMAR_CALL* quillomar_rewind_fn)(void* context);
+typedef int(QUILLOMAR_CALL* quillomar_write_fn)(void* context, const char* bytes, size_t length);
+
+/* The same scrub over a text that the caller streams: the text is read in pieces through read
+ * and the output goes out in pieces through write, so that neither is ever held whole, in memory
+ * that does not grow with the text. The output's bytes are the ones quillomar_scrub gives.
+ *
+ * Bytes given to write are the output only when the run writes one: then result->output is an
+ * empty string (not null) and result->output_length counts the bytes written. When a failure
+ * stopped the run, result->output is null and whatever was written is no output (a box answered
+ * Abort, a failing reader or writer: the status says which).
+ *
+ * A window whose start text is not found, or whose start position is beyond the end, falls back
+ * to the text's start once the text's end shows it: the text is then read a second time after
+ * rewind. rewind may be null for a text that cannot start over; such a run then ends with an
+ * error in the status. Nothing was written before a rewind.
+ * Returns as quillomar_scrub does; QUILLOMAR_BAD_ARGUMENT also when read or write is null. */
+QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, quillomar_read_fn read,
+                                                        quillomar_rewind_fn rewind,
+                                                        void* read_context, quillomar_write_fn write,
+                                                        void* write_context, unsigned code_page,
+                                                        quillomar_result** result);
+
 /* Frees a result of quillomar_scrub; null is allowed. */
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);
 
