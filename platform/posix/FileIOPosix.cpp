@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -20,6 +23,9 @@ namespace {
 
 // The descriptor of an open file, for the system calls.
 int Fd(const FileHandle& file) { return static_cast<int>(file.get()); }
+
+// A read takes at most this much: Linux reads no more than about 2 GiB at once anyway.
+constexpr std::size_t kMaxPiece = std::size_t{1} << 30;
 
 // Symbolic links are followed at most this often, as the kernel does.
 constexpr int kMaxLinks = 40;
@@ -94,17 +100,27 @@ void UnlinkQuietly(const std::string& path) { posix::Unlink(path); }
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+// A missing file is told by the open, in its own words; something else in the file's place is
+// told before the open, which could block on it, and again after it, as it may have taken the
+// file's place in between.
+FileReader::FileReader(const std::string& path) : path_(path) {
   struct stat st {};
-  // A missing file is told by the open below, in its own words.
   if (posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular("read", path, st.st_mode);
-  FileHandle fd = OpenRegular("open", path, path, O_RDONLY, 0, st);
-  return ReadWhole(static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0),
-                   [&](char* into, std::size_t room) {
-                     const ssize_t n = posix::Read(Fd(fd), into, room);
-                     if (n < 0) ThrowError("read", path, errno);
-                     return static_cast<std::size_t>(n);
-                   });
+  file_ = OpenRegular("open", path, path, O_RDONLY, 0, st);
+  sizeWhenOpened_ = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+}
+
+std::size_t FileReader::Read(char* into, std::size_t room) {
+  if (room == 0) throw std::invalid_argument("a file is read into room of at least one byte");
+  const ssize_t n = posix::Read(Fd(file_), into, std::min(room, kMaxPiece));
+  if (n < 0) ThrowError("read", path_, errno);
+  return static_cast<std::size_t>(n);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FileReader reader(path);
+  return ReadWhole(reader.SizeWhenOpened(),
+                   [&](char* into, std::size_t room) { return reader.Read(into, room); });
 }
 
 namespace {
@@ -156,7 +172,7 @@ struct PosixReplacement {
   }
 
   static bool Rewind(const FileHandle& fd) { return posix::LSeek(Fd(fd), 0, SEEK_SET) == 0; }
-  static bool CutAt(const FileHandle& fd, std::size_t size) {
+  static bool CutAt(const FileHandle& fd, std::uint64_t size) {
     return posix::FTruncate(Fd(fd), static_cast<off_t>(size)) == 0;
   }
 

@@ -1,10 +1,12 @@
-// Whole-file reading and writing on Windows, through Win32 handles and the wide calls of
+// Reading and writing files on Windows, through Win32 handles and the wide calls of
 // SystemCalls: bytes go in and out as they are (no CR LF translation), names of any character
 // and any length are taken, and the share modes say who else may use the file meanwhile. Files
 // are replaced whole by moving a complete temporary file over them.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -123,7 +125,7 @@ struct Win32Replacement {
 
   static bool Rewind(const FileHandle& file) { return win32::SetPointer(Handle(file), 0); }
   // The pointer stands where the text written from the start ends.
-  static bool CutAt(const FileHandle& file, std::size_t) { return win32::SetEnd(Handle(file)); }
+  static bool CutAt(const FileHandle& file, std::uint64_t) { return win32::SetEnd(Handle(file)); }
 
   // The attributes a user set on the file, as the Linux side keeps permission bits. Looked at
   // again now: the file may have become a folder or read-only since the replacement began.
@@ -146,23 +148,30 @@ struct Win32Replacement {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+FileReader::FileReader(const std::string& path) : path_(path) {
   // Windows refuses to open a folder as a file with "access denied": say what it really is.
   if (IsFolder(path)) ThrowNotRegular("read", path, "a folder");
-  FileHandle file = Adopt(win32::Create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
-  if (!file.IsValid()) ThrowError("open", path, ::GetLastError());
-  CheckRegular(file, "read", path);
+  file_ = Adopt(win32::Create(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN));
+  if (!file_.IsValid()) ThrowError("open", path, ::GetLastError());
+  CheckRegular(file_, "read", path);
   LARGE_INTEGER fileSize{};
-  if (!win32::Size(Handle(file), &fileSize)) ThrowError("read", path, ::GetLastError());
-  return ReadWhole(static_cast<std::uint64_t>(fileSize.QuadPart > 0 ? fileSize.QuadPart : 0),
-                   [&](char* into, std::size_t room) {
-                     DWORD n = 0;
-                     if (!win32::Read(Handle(file), into,
-                                      static_cast<DWORD>(std::min(room, kMaxPiece)), &n))
-                       ThrowError("read", path, ::GetLastError());
-                     return static_cast<std::size_t>(n);
-                   });
+  if (!win32::Size(Handle(file_), &fileSize)) ThrowError("read", path, ::GetLastError());
+  sizeWhenOpened_ = static_cast<std::uint64_t>(fileSize.QuadPart > 0 ? fileSize.QuadPart : 0);
+}
+
+std::size_t FileReader::Read(char* into, std::size_t room) {
+  if (room == 0) throw std::invalid_argument("a file is read into room of at least one byte");
+  DWORD n = 0;
+  if (!win32::Read(Handle(file_), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n))
+    ThrowError("read", path_, ::GetLastError());
+  return static_cast<std::size_t>(n);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  FileReader reader(path);
+  return ReadWhole(reader.SizeWhenOpened(),
+                   [&](char* into, std::size_t room) { return reader.Read(into, room); });
 }
 
 std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,

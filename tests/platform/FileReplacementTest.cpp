@@ -1,10 +1,13 @@
-// Replacing a run file on Linux: the room taken before the text is known, the temporary file
-// gone whatever happens, read-only files left alone, an in-place write that fails leaving
-// nothing half written, folders deeper than the system's path limit, and what dead runs left.
+// Replacing a run file on Linux: the room taken before the text is known, a text written in
+// pieces, the temporary file gone whatever happens (a full disk too), read-only files left
+// alone, an in-place write that fails leaving nothing half written, folders deeper than the
+// system's path limit, and what dead runs left.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +16,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
-#include "platform/posix/SystemCalls.h"
+#include "tests/platform/FailingCall.h"
 #include "tests/support/TempFolder.h"
 
 using platform::EInOutError;
@@ -34,20 +39,52 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
   return names;
 }
 
-// Fails every call of one kind (say "write") while it lives.
-class FailingCall {
- public:
-  FailingCall(const char* call, int error) {
-    call_ = call;
-    error_ = error;
-    platform::posix::SetFaultHook(
-        [](const char* made) { return std::strcmp(made, call_) == 0 ? error_ : 0; });
+// The message of the EInOutError that call raises; none when it raises nothing.
+std::string RaisedMessage(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EInOutError& e) {
+    return e.what();
   }
-  ~FailingCall() { platform::posix::SetFaultHook(nullptr); }
+  ADD_FAILURE() << "nothing was raised";
+  return "";
+}
+
+// A folder on a small disk of its own, a tmpfs mounted over it in a mount namespace of this test
+// process (which needs root), so that the disk fills up as a real one does and nothing of it
+// outlives the process.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, std::size_t kib) : folder_(folder) {
+    static const bool ownNamespace =
+        unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    const std::string size = "size=" + std::to_string(kib) + "k";
+    mounted_ = ownNamespace && mount("tmpfs", folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool Mounted() const { return mounted_; }
+
+  // Takes every free block with a file of that name: nothing new can be written afterwards.
+  void Fill(const std::string& name) const {
+    const int fd = open((folder_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    static const char kBlock[4096] = {};
+    while (write(fd, kBlock, sizeof kBlock) > 0) {
+    }
+    while (write(fd, kBlock, 1) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    close(fd);
+  }
 
  private:
-  static inline const char* call_ = nullptr;
-  static inline int error_ = 0;
+  std::string folder_;
+  bool mounted_ = false;
 };
 
 // Removes a tree through descriptors: its full paths may be longer than the system takes.
@@ -90,6 +127,13 @@ TEST(FileReplacement, OneNeverCommittedOrFailingLeavesTheOldFileAndNoTemporary) 
   WriteFileBytes(file, "old text\r\n");
   { FileReplacement unused(file, 100); }
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
+  {
+    FileReplacement dropped(file, 0);
+    dropped.Write("the first half of a new text, ");
+    dropped.Write("and never the second");
+  }
+  EXPECT_EQ(ReadFileBytes(file), "old text\r\n");
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
 
   for (const char* call : {"lseek", "write", "ftruncate", "close", "rename"}) {
     SCOPED_TRACE(call);
@@ -99,6 +143,106 @@ TEST(FileReplacement, OneNeverCommittedOrFailingLeavesTheOldFileAndNoTemporary) 
   }
   EXPECT_EQ(ReadFileBytes(file), "old text\r\n");
   EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
+}
+
+TEST(FileReplacement, ATextWrittenInPiecesIsExactlyThoseBytesAndTheOldFileLastsUntilCommit) {
+  struct Case {
+    std::string name;
+    std::size_t room;
+    std::vector<std::string> pieces;
+  };
+  std::vector<std::string> many;  // short pieces of every length up to 12, empty ones among them
+  for (int i = 0; i < 2000; ++i) many.push_back(std::string(i % 13, static_cast<char>('a' + i % 26)));
+  const Case cases[] = {
+      {"no piece: an empty text over the room", 100, {}},
+      {"only empty pieces", 100, {"", "", ""}},
+      {"shorter than the room", 100000, {"", "SUCCESS", "", "\r\n", std::string("a\0b\r\n", 5)}},
+      {"longer than the room", 10, {"first line\r\n", "", std::string(200000, 'x'), "", "end"}},
+      {"many short pieces, no room", 0, many},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string file = folder.File("ModData.txt");
+    const std::string old = "old text\r\n";
+    WriteFileBytes(file, old);
+    // A reader that opened the file before the replacement keeps reading the old text whole.
+    const int earlyReader = open(file.c_str(), O_RDONLY);
+    ASSERT_GE(earlyReader, 0);
+
+    FileReplacement replacement(file, c.room);
+    std::string text;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      replacement.Write(c.pieces[i]);
+      text += c.pieces[i];
+      if (i % 100 == 0) {
+        ASSERT_EQ(ReadFileBytes(file), old) << "after piece " << i;
+      }
+    }
+    EXPECT_EQ(ReadFileBytes(file), old);
+    replacement.Commit();
+
+    EXPECT_EQ(ReadFileBytes(file), text);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
+    char seen[64] = {};
+    EXPECT_EQ(read(earlyReader, seen, sizeof seen), static_cast<ssize_t>(old.size()));
+    EXPECT_EQ(std::string(seen), old);
+    close(earlyReader);
+    EXPECT_THROW(replacement.Commit(), std::logic_error);
+  }
+}
+
+TEST(FileReplacement, AFailedWriteEndsTheReplacementAndEveryLaterCallRaisesItAgain) {
+  TempFolder folder;
+  const std::string file = folder.File("ModData.txt");
+  WriteFileBytes(file, "old text\r\n");
+  FileReplacement replacement(file, 0);
+  replacement.Write("the first part, written\r\n");
+  const std::string expected = platform::FileErrorMessage("write", file, ENOSPC);
+  {
+    FailingCall failing("write", ENOSPC);
+    EXPECT_EQ(RaisedMessage([&] { replacement.Write("the second part"); }), expected);
+  }
+  // The temporary file goes at once, not when the replacement is dropped.
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
+  // Nothing asked of it afterwards can pass the first part off as the whole text.
+  EXPECT_EQ(RaisedMessage([&] { replacement.Write("more"); }), expected);
+  EXPECT_EQ(RaisedMessage([&] { replacement.Commit(); }), expected);
+  EXPECT_EQ(RaisedMessage([&] { replacement.Commit("a whole text"); }), expected);
+  EXPECT_EQ(ReadFileBytes(file), "old text\r\n");
+  EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"ModData.txt"});
+}
+
+TEST(FileReplacement, OnAFullDiskTheRoomTakesTheTextAndAPieceBeyondItFailsCleanly) {
+  TempFolder folder;
+  const std::string diskFolder = folder.File("disk");
+  std::filesystem::create_directory(diskFolder);
+  const SmallDisk disk(diskFolder, 512);
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a small disk here (mounting needs root)";
+  const std::string file = diskFolder + "/ModData.txt";
+  WriteFileBytes(file, "old text\r\n");
+
+  constexpr std::size_t kRoom = 64 << 10;
+  FileReplacement replacement(file, kRoom);
+  disk.Fill("filler");
+  // Not one block is free, yet the room takes a text of its size in pieces of any size...
+  std::size_t written = 0;
+  for (std::size_t i = 0; written < kRoom; ++i) {
+    const std::size_t size = std::min(i * 37 % 5000, kRoom - written);
+    replacement.Write(std::string(size, static_cast<char>('a' + i % 26)));
+    written += size;
+  }
+  // ...and no more.
+  const std::string expected = platform::FileErrorMessage("write", file, ENOSPC);
+  EXPECT_EQ(RaisedMessage([&] { replacement.Write(std::string(8192, 'z')); }), expected);
+  EXPECT_EQ(Names(diskFolder), (std::vector<std::string>{"ModData.txt", "filler"}));
+  EXPECT_EQ(ReadFileBytes(file), "old text\r\n");
+  // Its room is free again while the failed replacement lives: a report of the failure fits.
+  platform::ReplaceWholeFile(diskFolder + "/ScrubSemaphore.txt", "ERROR\r\n" + expected);
+  EXPECT_EQ(RaisedMessage([&] { replacement.Commit(); }), expected);
+  EXPECT_EQ(ReadFileBytes(file), "old text\r\n");
+  EXPECT_EQ(Names(diskFolder),
+            (std::vector<std::string>{"ModData.txt", "ScrubSemaphore.txt", "filler"}));
 }
 
 TEST(FileReplacement, AFileTheUserMayNotWriteIsNotReplaced) {

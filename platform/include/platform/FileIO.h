@@ -1,23 +1,52 @@
-// Whole-file reading and writing in bytes. Only regular files are read or written: a folder, a
-// named pipe, a device or a socket in a file's place is an error, never a wait. Every failure is
-// raised as EInOutError naming the file and the system's reason.
+// Reading and writing files in bytes, whole or in pieces. Only regular files are read or
+// written: a folder, a named pipe, a device or a socket in a file's place is an error, never a
+// wait. Every failure is raised as EInOutError naming the file and the system's reason.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/FileHandle.h"
+
 namespace platform {
 
-// The file's bytes, read whole. Others may read the file meanwhile but not write it.
+// A file read from its start to its end in pieces, so that a text of any size passes through a
+// buffer of the caller's size. Others may read the file meanwhile but not write it (on Windows;
+// Linux has no such share modes).
+class FileReader {
+ public:
+  // Raises when the file cannot be opened or is no regular file.
+  explicit FileReader(const std::string& path);
+  FileReader(FileReader&&) noexcept = default;
+  FileReader& operator=(FileReader&&) noexcept = default;
+  ~FileReader() = default;
+
+  // Reads up to room bytes (room > 0) into `into`; 0 only at the end of the file. Raises on
+  // failure.
+  std::size_t Read(char* into, std::size_t room);
+
+  // The file's size when it was opened: a hint for the room a caller sets aside, since the file
+  // may grow or shrink while it is read.
+  std::uint64_t SizeWhenOpened() const { return sizeWhenOpened_; }
+
+ private:
+  std::string path_;  // as the caller named it, for messages
+  FileHandle file_;
+  std::uint64_t sizeWhenOpened_ = 0;
+};
+
+// The file's bytes, read whole through a FileReader.
 std::string ReadWholeFile(const std::string& path);
 
 // The replacement of a file whose new text is known only later, its room taken now: the
 // temporary file beside the file is made at once with `room` bytes in it, so that a disk that
-// fills meanwhile still takes a text of up to that size. Commit puts the text in the temporary
-// file and moves it over the file in one step, so that a reader, or a run killed at any moment,
-// finds the old file or the complete new one. A file the user may not write (read-only) is
+// fills meanwhile still takes a text of up to that size. The text goes into the temporary file
+// whole or in pieces, and Commit moves it over the file in one step, so that a reader, or a run
+// killed at any moment, finds the old file or the complete new one. A file the user may not write (read-only) is
 // refused as the system's own write would refuse it. A replacement that fails or is never
 // committed removes its temporary file; the old file is as it was.
 //
@@ -35,20 +64,34 @@ class FileReplacement {
   FileReplacement& operator=(FileReplacement&&) noexcept;
   ~FileReplacement();
 
-  // Writes data into the temporary file and moves it over the file; once only. Raises on
-  // failure, and the temporary file is gone either way.
+  // Appends piece to the new text in the temporary file (the first write starts at the
+  // beginning, over the room taken). Raises on failure; the replacement is over then: its
+  // temporary file is removed at once, the old file is untouched, and a later Write or Commit
+  // raises the same error again.
+  void Write(std::string_view piece);
+  // The text written so far becomes the file: cut to its length, given what it must keep of the
+  // old file, closed, and moved over the file in one step. Once only. Raises on failure, and the
+  // temporary file is gone either way.
+  void Commit();
+  // Write(data), then Commit().
   void Commit(std::string_view data);
 
   // The system's replacement (posix/, win32/), which StartWork makes.
   class Work {
    public:
     virtual ~Work() = default;
-    virtual void Commit(std::string_view data) = 0;
+    virtual void Write(std::string_view piece) = 0;
+    virtual void Commit() = 0;
   };
 
  private:
   static std::unique_ptr<Work> StartWork(const std::string& path, std::size_t room);
+  // The replacement's work left to do; none once it is committed or has failed.
+  Work& Ongoing();
   std::unique_ptr<Work> work_;
+  // What a failed Write raised, raised again by whatever is asked of the replacement after it:
+  // a caller that goes on must not take a text cut short for the whole one.
+  std::exception_ptr failure_;
 };
 
 // Replaces the file whole with data: a FileReplacement made and committed at once.

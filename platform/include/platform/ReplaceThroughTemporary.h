@@ -1,8 +1,8 @@
 // The one body of file replacement that both systems' sides share: the temporary file made new
 // beside the file (and made again once when a killed process of the same id left one), its room
-// taken, the text written over the room, the file cut to length, what the old file had that the
-// new one must keep, the close, and the move over the file; the temporary file removed whenever
-// any of it fails. Each side gives only its calls, as a class of static members:
+// taken, the text written over the room in as many pieces as it comes in, the file cut to
+// length, what the old file had that the new one must keep, the close, and the move over the
+// file; the temporary file removed whenever any of it fails. Each side gives only its calls, as a class of static members:
 //
 //   Error                  the system's error code (errno, a Win32 error code)
 //   kNoProgress            the error a write that wrote nothing is reported with
@@ -17,7 +17,7 @@
 //   Remove(path)           removes a file, failures ignored
 //   Write(file, bytes, size, written)  writes some of the bytes; false on failure
 //   Rewind(file), CutAt(file, size)    the write position back to the start; the file's end at
-//                                      size; false on failure
+//                                      size, where the write position stands; false on failure
 //   Keep(file, target, shownPath)      gives the open new file what the old one must keep;
 //                                      raises on failure
 //   Move(from, to)         moves a file over another in one step; false on failure
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -81,12 +82,18 @@ class ReplacementThroughTemporary final : public FileReplacement::Work {
     }
   }
 
-  // The text over the room, then the move. When it raises, the destructor removes the
+  // The first piece goes over the room from the start, each next one after the last.
+  void Write(std::string_view piece) override {
+    StartOverTheRoom();
+    WriteAllThrough<System>(file_, piece, path_);
+    written_ += piece.size();
+  }
+
+  // The text cut to its length, then the move. When it raises, the destructor removes the
   // temporary file and the old file is as it was.
-  void Commit(std::string_view data) override {
-    if (!System::Rewind(file_)) System::Raise("write", path_, System::LastError());
-    WriteAllThrough<System>(file_, data, path_);
-    if (!System::CutAt(file_, data.size())) System::Raise("write", path_, System::LastError());
+  void Commit() override {
+    StartOverTheRoom();  // an empty text: no piece came
+    if (!System::CutAt(file_, written_)) System::Raise("write", path_, System::LastError());
     System::Keep(file_, target_, path_);
     if (const int error = file_.Close())
       System::Raise("write", path_, static_cast<typename System::Error>(error));
@@ -102,6 +109,14 @@ class ReplacementThroughTemporary final : public FileReplacement::Work {
   // remove an open file.
   TemporaryFile temporary_;
   FileHandle file_;
+  bool started_ = false;       // the write position is back at the start of the room
+  std::uint64_t written_ = 0;  // the text's length so far: a stream may pass what size_t holds
+
+  void StartOverTheRoom() {
+    if (started_) return;
+    if (!System::Rewind(file_)) System::Raise("write", path_, System::LastError());
+    started_ = true;
+  }
 };
 
 }  // namespace platform
