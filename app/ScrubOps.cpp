@@ -115,7 +115,8 @@ void TQuillomarForm::ReadAndScrub() {
   }
 
   if (!FStatus.Stopped()) {
-    ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt));
+    OutputFile output(FFiles.OutFile);
+    ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, output));
     FOptions = result.Options;
     ShowAsWished(FOptions.Visible);
     FStatus = result.Status;
@@ -124,7 +125,7 @@ void TQuillomarForm::ReadAndScrub() {
 
     if (result.TextRead) {
       if (IsFileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
-      if (!FStatus.Stopped()) SaveOutput(FFiles, std::move(*result.Output));
+      if (!FStatus.Stopped() && result.OutputWritten) output.Save();
     }
   }
 

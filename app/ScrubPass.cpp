@@ -1,32 +1,58 @@
-// The scrub pass's file work: the request over the input file, and the output saved.
+// The scrub pass's file work: the input file read in pieces, the output file written in pieces.
 #include "app/ScrubPass.h"
 
+#include <memory>
 #include <utility>
 
 #include "platform/CodePage.h"
-#include "platform/StringList.h"
 
 using namespace platform;
 
-ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked) {
+namespace {
+
+class InputFile final : public TextSource {
+ public:
+  explicit InputFile(const std::string& Path) : reader_(Path) {}
+  std::size_t Read(char* Into, std::size_t Room) override { return reader_.Read(Into, Room); }
+
+ private:
+  FileReader reader_;
+};
+
+}  // namespace
+
+void OutputFile::Write(std::string_view Piece) {
+  if (failure_) return;
+  try {
+    if (!replacement_) replacement_.emplace(path_, 0);
+    replacement_->Write(Piece);
+  } catch (...) {
+    failure_ = std::current_exception();
+    replacement_.reset();  // its temporary file goes now
+  }
+}
+
+void OutputFile::Save() {
+  if (failure_) std::rethrow_exception(failure_);
+  // An empty output is still an output file, with no bytes.
+  if (!replacement_) replacement_.emplace(path_, 0);
+  FileReplacement replacement = std::move(*replacement_);
+  replacement_.reset();
+  replacement.Commit();
+}
+
+ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, OutputFile& Output) {
   ScrubRequest request;
   request.CommStr = Files.CommStr;
   if (const auto& uncarried = Files.CommStrUncarried)
     request.CommStrUncarried =
         ::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
-  // The list reads the input file only when the command string let the run go on.
-  request.InputText = [&Files] {
-    TStringList WebData;
-    WebData.LoadFromFile(Files.InFile);
-    return WebData.TakeText();
-  };
+  // The input file is opened only when the command string let the run go on, and opened again
+  // when the window falls back to the text's start.
+  request.OpenInput = [&Files] { return std::make_unique<InputFile>(Files.InFile); };
+  request.OutputSink = &Output;
+  request.ListLineBreaks = true;
   request.Page = &CodePage::System();
   request.Asked = &Asked;
   return request;
-}
-
-void SaveOutput(const RunFiles& Files, std::string Output) {
-  TStringList WebData;
-  WebData.SetText(std::move(Output));
-  WebData.SaveToFile(Files.OutFile);
 }

@@ -138,7 +138,7 @@ TEST(LimitsRun, ANameTooLongIsToldOfTheFileWhoseNameItIs) {
   EXPECT_EQ(ReadFileBytes(folder.File(target)), "old\r\n");
 }
 
-TEST(LimitsRun, NotEnoughMemoryIsToldInWordsWithTheTextsSize) {
+TEST(LimitsRun, ATextLargerThanTheMemoryAllowedIsScrubbedWhole) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
 #elif defined(__has_feature)
@@ -147,19 +147,19 @@ TEST(LimitsRun, NotEnoughMemoryIsToldInWordsWithTheTextsSize) {
 #endif
 #endif
   ProgramFolder folder;
-  const std::string raw(150'000'000, 'a');
-  WriteFileBytes(folder.File("RawData.txt"), raw);
+  constexpr std::size_t kSize = 300'000'000;
+  WriteFileBytes(folder.File("RawData.txt"), std::string(kSize, 'a'));
   WriteFileBytes(folder.File("ModData.txt"), "old\r\n");
   TempFolder scratch;
-  // The run may take 200 MB of address space: the program and its libraries, and not the text
-  // twice over.
+  // 200 MB of address space: the program and its libraries, and pieces of the text, never the
+  // text itself.
   EXPECT_EQ(RunHeadless({"bash", "-c", "ulimit -v 200000 && exec \"$0\" \"$1\"",
                          folder.File("Quillomar"), "a=b"},
                         scratch.File("stderr")),
             0);
-  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")),
-            "ERROR\r\nThere was not enough memory to scrub \"" + folder.File("RawData.txt") +
-                "\" (150000000 bytes). Split the text into smaller pieces or free memory, then "
-                "try again.\r\n");
-  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "old\r\n");
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  const std::string output = ReadFileBytes(folder.File("ModData.txt"));
+  ASSERT_EQ(output.size(), kSize + 2);
+  EXPECT_EQ(output.find_first_not_of('b'), kSize);
+  EXPECT_EQ(output.substr(kSize), "\r\n");
 }

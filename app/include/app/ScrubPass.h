@@ -1,15 +1,35 @@
-// What the scrub pass asks of the program's files: the scrub's request, whose text is read from
-// the input file only when the scrub takes it, and the output saved.
+// What the scrub pass asks of the program's files: the scrub's request, whose text streams from
+// the input file only once the scrub takes it, and the output file that its output streams into.
 #pragma once
 
+#include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/RunFiles.h"
+#include "platform/FileIO.h"
 #include "scrub/Prompt.h"
 #include "scrub/Scrub.h"
+#include "scrub/TextStream.h"
 
-// The scrub of the run's command string and input file, its boxes asked through Asked.
-ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked);
+// The output file as the scrub writes it: a replacement of the file, made at the first piece and
+// filled piece by piece, which becomes the file only when saved. A run that does not save it
+// leaves the old file as it was. A failure to write is kept for Save, so that the boxes of the
+// run come first, as they did when the output was written only at the end.
+class OutputFile final : public TextSink {
+ public:
+  explicit OutputFile(std::string Path) : path_(std::move(Path)) {}
+  void Write(std::string_view Piece) override;
+  // The output written so far becomes the output file. Raises what writing it met.
+  void Save();
 
-// Writes the scrub's output to the output file, its lines normalised as the list's text always is.
-void SaveOutput(const RunFiles& Files, std::string Output);
+ private:
+  std::string path_;
+  std::optional<platform::FileReplacement> replacement_;
+  std::exception_ptr failure_;
+};
+
+// The scrub of the run's command string and input file, its boxes asked through Asked and its
+// output written into Output.
+ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, OutputFile& Output);
