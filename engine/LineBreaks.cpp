@@ -1,5 +1,5 @@
 // The line-break rule: count the line ends that are not CR LF yet, then widen the text in its
-// own buffer from the end backwards.
+// own buffer from the end backwards; over a stream, each piece is widened so in the output.
 #include "engine/LineBreaks.h"
 
 #include <cstring>
@@ -7,6 +7,28 @@
 #include "Kernels.h"
 
 namespace engine {
+namespace {
+
+// Makes every line end of s[0, read) a CR LF, the result filling s[0, write): write is read
+// plus the number of lone line ends. Every write lands behind the reading position, so no second
+// copy of the text is needed; once the two meet, the rest is in place.
+void WidenLineEnds(char* s, std::size_t read, std::size_t write, const detail::Kernels& kernels) {
+  while (read < write) {
+    const std::size_t lineEnd = kernels.lastLineBreakBefore(s, read);
+    const bool firstLine = lineEnd == SIZE_MAX;
+    const std::size_t lineStart = firstLine ? 0 : lineEnd + 1;
+    write -= read - lineStart;
+    std::memmove(s + write, s + lineStart, read - lineStart);
+    read = lineStart;
+    if (firstLine) break;
+    // LF after CR is one line end; any other CR or LF is one of its own.
+    read = s[lineEnd] == '\n' && lineEnd > 0 && s[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+    s[--write] = '\n';
+    s[--write] = '\r';
+  }
+}
+
+}  // namespace
 
 std::string NormaliseLineBreaks(std::string text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -21,29 +43,63 @@ std::string NormaliseLineBreaks(std::string text) {
   const std::size_t finalSize = n + loneEnds + (endsWithLineEnd ? 0 : 2);
   if (finalSize == n) return text;
 
-  // Every write lands behind the reading position, so no second copy of the text is needed;
-  // once the two meet, the rest is in place.
   text.resize(finalSize);
   char* s = text.data();
-  std::size_t read = n, write = finalSize;
+  std::size_t write = finalSize;
   if (!endsWithLineEnd) {  // a last line without a line end is still a line
     s[--write] = '\n';
     s[--write] = '\r';
   }
-  while (read < write) {
-    const std::size_t lineEnd = kernels.lastLineBreakBefore(s, read);
-    const bool firstLine = lineEnd == SIZE_MAX;
-    const std::size_t lineStart = firstLine ? 0 : lineEnd + 1;
-    write -= read - lineStart;
-    std::memmove(s + write, s + lineStart, read - lineStart);
-    read = lineStart;
-    if (firstLine) break;
-    // LF after CR is one line end; any other CR or LF is one of its own.
-    read = s[lineEnd] == '\n' && lineEnd > 0 && s[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
-    s[--write] = '\n';
-    s[--write] = '\r';
-  }
+  WidenLineEnds(s, n, write, kernels);
   return text;
+}
+
+void LineBreakStage::Emit(std::string_view bytes, std::string& out) {
+  if (bytes.empty()) return;
+  out.append(bytes);
+  anyLine_ = true;
+  endsWithEnd_ = bytes.back() == '\n';
+}
+
+void LineBreakStage::Push(std::string_view piece, std::string& out) {
+  if (closed_) return;
+  if (const void* nul = std::memchr(piece.data(), '\0', piece.size())) {
+    piece = piece.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()));
+    closed_ = true;
+  }
+  if (piece.empty()) return;
+  if (heldCr_) {
+    heldCr_ = false;
+    Emit("\r\n", out);
+    if (piece.front() == '\n') piece.remove_prefix(1);  // the LF of the held CR
+  }
+  // A CR at the end may be the first half of a CR LF that the next piece completes.
+  if (!piece.empty() && piece.back() == '\r' && !closed_) {
+    heldCr_ = true;
+    piece.remove_suffix(1);
+  }
+  if (piece.empty()) return;
+
+  const detail::Kernels& kernels = detail::ActiveKernels();
+  const std::size_t loneEnds = kernels.countLoneLineEnds(piece.data(), piece.size());
+  if (loneEnds == 0) {
+    Emit(piece, out);
+    return;
+  }
+  // The piece widened in the output's own buffer, as the whole text is.
+  const std::size_t start = out.size();
+  out.append(piece);
+  out.resize(start + piece.size() + loneEnds);
+  WidenLineEnds(out.data() + start, piece.size(), piece.size() + loneEnds, kernels);
+  anyLine_ = true;
+  endsWithEnd_ = out.back() == '\n';
+}
+
+void LineBreakStage::Finish(std::string& out) {
+  // A CR that a NUL cut from its next byte is a line end of its own all the same.
+  if (heldCr_) Emit("\r\n", out);
+  if (anyLine_ && !endsWithEnd_) out += "\r\n";
+  *this = LineBreakStage();
 }
 
 }  // namespace engine
