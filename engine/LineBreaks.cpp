@@ -95,6 +95,26 @@ void LineBreakStage::Push(std::string_view piece, std::string& out) {
   endsWithEnd_ = out.back() == '\n';
 }
 
+std::string_view LineBreakStage::Pass(std::string_view piece, std::string& scratch) {
+  if (!closed_ && !heldCr_ && !piece.empty() &&
+      !std::memchr(piece.data(), '\0', piece.size())) {
+    std::string_view body = piece;
+    const bool endsWithCr = body.back() == '\r';
+    if (endsWithCr) body.remove_suffix(1);
+    if (detail::ActiveKernels().countLoneLineEnds(body.data(), body.size()) == 0) {
+      heldCr_ = endsWithCr;
+      if (!body.empty()) {
+        anyLine_ = true;
+        endsWithEnd_ = body.back() == '\n';
+      }
+      return body;
+    }
+  }
+  scratch.clear();
+  Push(piece, scratch);
+  return scratch;
+}
+
 void LineBreakStage::Finish(std::string& out) {
   // A CR that a NUL cut from its next byte is a line end of its own all the same.
   if (heldCr_) Emit("\r\n", out);

@@ -51,26 +51,26 @@ class Pass {
   const WindowStage& Stage() const { return window_; }
 
  private:
+  // Each stage passes a piece on as it is where it changes nothing, or as its own buffer holds
+  // it: the buffers are reused from piece to piece.
   void Through(std::string_view piece, TextSink& Sink) {
-    if (!chain_.ListLineBreaks) return ThroughWindow(piece, Sink);
-    lines_.clear();
-    textLines_.Push(piece, lines_);
-    ThroughWindow(lines_, Sink);
+    ThroughWindow(chain_.ListLineBreaks ? textLines_.Pass(piece, lines_) : piece, Sink);
   }
   void ThroughWindow(std::string_view piece, TextSink& Sink) {
-    windowOut_.clear();
-    window_.Push(piece, windowOut_);
+    const std::string_view inWindow = window_.Pass(piece, windowOut_);
     pairsOut_.clear();
-    pairs_->Push(windowOut_, pairsOut_);
+    pairs_->Push(inWindow, pairsOut_);
     Output(pairsOut_, Sink, false);
   }
   void Output(const std::string& piece, TextSink& Sink, bool last) {
     std::string_view out = piece;
-    if (chain_.ListLineBreaks) {
+    if (chain_.ListLineBreaks && last) {
       outLines_.clear();
       outputLines_.Push(piece, outLines_);
-      if (last) outputLines_.Finish(outLines_);
+      outputLines_.Finish(outLines_);
       out = outLines_;
+    } else if (chain_.ListLineBreaks) {
+      out = outputLines_.Pass(piece, outLines_);
     }
     if (!out.empty()) Sink.Write(out);
   }

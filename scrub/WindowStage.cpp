@@ -131,6 +131,19 @@ void WindowStage::Push(std::string_view piece, std::string& out) {
   }
 }
 
+std::string_view WindowStage::Pass(std::string_view piece, std::string& scratch) {
+  if (!startText_.open && !endText_.open && windowBegin_ <= seen_ && decided_ == seen_ &&
+      windowEnd_ - seen_ >= piece.size()) {
+    seen_ += piece.size();
+    decided_ = seen_;
+    passed_ += piece.size();
+    return piece;
+  }
+  scratch.clear();
+  Push(piece, scratch);
+  return scratch;
+}
+
 bool WindowStage::Settled() const {
   return !startText_.open && !endText_.open && windowEnd_ != kOpen && seen_ >= windowEnd_ &&
          (!checkPos_ || seen_ >= static_cast<std::uint64_t>(options_.StartPos));

@@ -23,6 +23,9 @@ class LineBreakStage {
  public:
   // Appends to out what the piece settles.
   void Push(std::string_view piece, std::string& out);
+  // What the piece settles, as Push gives it: most pieces are already so and come back as they
+  // are (less a CR held at their end); the others are made in scratch.
+  std::string_view Pass(std::string_view piece, std::string& scratch);
   // Appends the rest: the held CR's line end, or the line end of a last line without one. The
   // stage can then start a new text.
   void Finish(std::string& out);

@@ -36,6 +36,9 @@ class WindowStage {
 
   // Appends to out the part of the piece inside the window.
   void Push(std::string_view piece, std::string& out);
+  // The part of the piece inside the window: the piece itself when all of it is (and no search
+  // is open), else made in scratch.
+  std::string_view Pass(std::string_view piece, std::string& scratch);
   // Nothing after this point of the text can change the window's output or its outcome.
   bool Settled() const;
   WindowOutcome Finish() const;
