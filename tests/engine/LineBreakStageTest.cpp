@@ -1,5 +1,6 @@
-// The line-break rule over pieces against the rule over the whole text: every cut point of
-// short texts made of CR, LF, NUL and a letter, one byte a piece, and random piece sizes.
+// The line-break rule of the program's texts, and the rule over pieces against the rule over the
+// whole text: every cut point of short texts made of CR, LF, NUL and a letter, one byte a piece,
+// and random piece sizes.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,6 +44,33 @@ void EachText(std::size_t length, const std::function<void(const std::string&)>&
 }
 
 }  // namespace
+
+TEST(LineBreakRule, EveryLineEndsWithCrLfAndNothingAfterANulIsTaken) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"a", "a\r\n"},  // a last line without a line end is a line
+      {"a\r\nb\r\n", "a\r\nb\r\n"},
+      {"a\nb", "a\r\nb\r\n"},              // lone LF
+      {"a\rb", "a\r\nb\r\n"},              // lone CR
+      {"a\n\rb", "a\r\n\r\nb\r\n"},        // LF then CR: two line ends
+      {"a\r\r\n", "a\r\n\r\n"},
+      {"\r\n", "\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"ab\0cd\n"s, "ab\r\n"},  // nothing after a NUL
+      {"\0ab"s, ""},
+      {"x\r", "x\r\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(engine::NormaliseLineBreaks(c.in), c.out) << testing::PrintToString(c.in);
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < c.in.size(); ++i) everyByte.push_back(i);
+    EXPECT_EQ(Streamed(c.in, everyByte), c.out) << testing::PrintToString(c.in);
+  }
+}
 
 TEST(LineBreakStage, EveryCutOfShortTextsGivesTheWholeTextsLines) {
   EachText(6, [](const std::string& text) {
