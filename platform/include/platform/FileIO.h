@@ -19,7 +19,8 @@ namespace platform {
 // Linux has no such share modes).
 class FileReader {
  public:
-  // Raises when the file cannot be opened or is no regular file.
+  // Opened as ReadWholeFile opens it, and refused in the same words: a missing file, or
+  // anything but a regular file, raises here.
   explicit FileReader(const std::string& path);
   FileReader(FileReader&&) noexcept = default;
   FileReader& operator=(FileReader&&) noexcept = default;
@@ -46,9 +47,9 @@ std::string ReadWholeFile(const std::string& path);
 // temporary file beside the file is made at once with `room` bytes in it, so that a disk that
 // fills meanwhile still takes a text of up to that size. The text goes into the temporary file
 // whole or in pieces, and Commit moves it over the file in one step, so that a reader, or a run
-// killed at any moment, finds the old file or the complete new one. A file the user may not write (read-only) is
-// refused as the system's own write would refuse it. A replacement that fails or is never
-// committed removes its temporary file; the old file is as it was.
+// killed at any moment, finds the old file or the complete new one. A file the user may not
+// write (read-only) is refused as the system's own write would refuse it. A replacement that
+// fails or is never committed removes its temporary file; the old file is as it was.
 //
 // What the new file keeps of the old one differs between the systems:
 // - on Linux, a symbolic link stays a link to the file it names, which gets the text, and the
@@ -86,7 +87,7 @@ class FileReplacement {
 
  private:
   static std::unique_ptr<Work> StartWork(const std::string& path, std::size_t room);
-  // The replacement's work left to do; none once it is committed or has failed.
+  // The work still to be done; raises once the replacement is committed or has failed.
   Work& Ongoing();
   std::unique_ptr<Work> work_;
   // What a failed Write raised, raised again by whatever is asked of the replacement after it:
