@@ -203,6 +203,28 @@ TEST(ReplaceStage, RandomSequencesStreamLikeTheWholeText) {
   }
 }
 
+// Long pieces, each changed where it lies, one after another: a match or a partial one at every
+// boundary, replacements shorter, as long and longer than their patterns.
+TEST(ReplaceStage, LongPiecesChangedInPlaceStreamLikeTheWholeText) {
+  std::mt19937 random(64);
+  for (const Page& page : Pages()) {
+    for (int round = 0; round < 60; ++round) {
+      std::vector<std::string> texts;
+      const std::size_t count = 1 + random() % 6;
+      for (std::size_t i = 0; i < 2 * count; ++i)
+        texts.push_back(RandomText(page, (i % 2 == 0 ? 1 : 0) + random() % 4, random));
+      std::vector<Replacement> pairs;
+      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+      const std::string text = RandomText(page, 400 + random() % 400, random);
+      std::vector<std::size_t> sizes;
+      for (int i = 0; i < 6; ++i) sizes.push_back(64 + random() % 150);
+      ReplaceSequenceStage sequence(pairs, page.folding);
+      ASSERT_EQ(Streamed(sequence, Cut(text, sizes)), Whole(text, pairs, page.folding))
+          << page.name << ", round " << round;
+    }
+  }
+}
+
 // Only what could still begin a match waits for the next piece.
 TEST(ReplaceStage, HoldsBackOnlyABeginningMatch) {
   struct Case {

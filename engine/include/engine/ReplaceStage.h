@@ -38,6 +38,9 @@ class ReplaceStage {
   void Finish(std::string& out);
 
  private:
+  // Below this a piece is stepped through; from here the block search pays for its start.
+  static constexpr std::size_t kSearchedPiece = 64;
+
   // Exact or one byte a character: a prefix automaton, or the engine's search for long pieces.
   void ScanBytes(std::size_t start, bool longPiece, std::string& out);
   void SearchHeld(std::string& out);

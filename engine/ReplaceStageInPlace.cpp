@@ -1,0 +1,101 @@
+// The streamed pairs changing each piece where it lies: a replacement no longer than its pattern
+// is made in the piece's own buffer, as on a whole text, and a piece where the pattern does not
+// occur is not copied at all; the sequence hands one buffer from stage to stage.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ReplaceStage.h"
+#include "engine/Search.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+std::size_t FindNul(std::string_view s) {
+  const void* nul = std::memchr(s.data(), '\0', s.size());
+  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()) : npos;
+}
+
+}  // namespace
+
+void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul) {
+  if (inert_ || nulPassed_ || piece.empty()) return;
+  if (folding_ || piece.size() < kSearchedPiece) {
+    spare.clear();
+    Push(piece, spare, holdsNoNul);
+    piece.swap(spare);
+    return;
+  }
+  if (dead_ < held_.size()) {
+    // A partial match from before goes in front, to be searched again with the piece: it is
+    // shorter than the pattern, and this happens only where a piece ended inside one.
+    piece.insert(0, held_, dead_);
+    held_.clear();
+    dead_ = matched_ = 0;
+  }
+  const std::size_t nul = holdsNoNul ? npos : FindNul(piece);
+  const std::size_t end = nul == npos ? piece.size() : nul;
+  const std::size_t length = from_.size();
+  Matcher matcher(std::string_view(piece.data(), end), from_, fold_);
+  std::size_t at = matcher.Next(0);
+  // No match: only a partial one at the end may have to wait.
+  std::size_t read = 0, write = 0;
+  if (at != npos && to_.size() <= length) {
+    // Every write stays behind the search, as in the whole-text replacement.
+    char* data = piece.data();
+    for (; at != npos; at = matcher.Next(read)) {
+      std::memmove(data + write, data + read, at - read);
+      write += at - read;
+      std::memcpy(data + write, to_.data(), to_.size());
+      write += to_.size();
+      read = at + length;
+    }
+  } else if (at != npos) {
+    spare.clear();
+    for (; at != npos; at = matcher.Next(read)) {
+      spare.append(piece, read, at - read);
+      spare.append(to_);
+      read = at + length;
+    }
+    write = spare.size();
+    // The rest follows in spare, which becomes the piece.
+    spare.append(piece, read, npos);
+    piece.swap(spare);
+    read = write;
+    write = read;
+  }
+  // piece[write, ...) is to get piece[read, ...), less a partial match at the end of the text.
+  std::size_t rest = piece.size() - read;
+  if (nul == npos) {
+    const std::size_t scanEnd = piece.size();
+    matched_ = 0;
+    for (std::size_t i = std::max(read, scanEnd - std::min(scanEnd, length - 1)); i < scanEnd; ++i)
+      matched_ = Step(matched_, static_cast<unsigned char>(piece[i]));
+    held_.assign(piece, scanEnd - matched_, matched_);
+    rest -= matched_;
+  } else {
+    nulPassed_ = true;
+  }
+  if (write != read) std::memmove(piece.data() + write, piece.data() + read, rest);
+  piece.resize(write + rest);
+}
+
+void ByteRunStage::PushInPlace(std::string& piece, std::string&, bool holdsNoNul) {
+  if (nulPassed_) return;
+  const std::size_t nul = holdsNoNul ? npos : FindNul(piece);
+  if (nul != npos) nulPassed_ = true;
+  ApplyByteTable(piece.data(), nul != npos ? nul : piece.size(), table_);
+}
+
+std::string_view ReplaceSequenceStage::Pass(std::string_view piece) {
+  // The piece is looked at for a NUL once here, not once by every stage.
+  const bool holdsNoNul =
+      !putsNul_ && (piece.empty() || !std::memchr(piece.data(), '\0', piece.size()));
+  piece_.assign(piece);
+  for (auto& stage : stages_)
+    std::visit([&](auto& s) { s.PushInPlace(piece_, spare_, holdsNoNul); }, stage);
+  return piece_;
+}
+
+}  // namespace engine
