@@ -116,7 +116,7 @@ TEST_P(WineLibraryGroup, PassesEveryCheck) {
 std::vector<GroupCase> GroupCases() {
   std::vector<GroupCase> cases;
   for (const Bitness& bitness : {kX64, kX86})
-    for (const char* group : {"fixed-runs", "errors", "arguments", "utf16", "threads"})
+    for (const char* group : {"fixed-runs", "errors", "arguments", "utf16", "stream", "threads"})
       cases.push_back({bitness, group});
   // 64-bit Windows has one calling convention; 32-bit callers such as VBA need __stdcall.
   cases.push_back({kX86, "calling-convention"});

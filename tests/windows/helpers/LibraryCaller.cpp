@@ -3,9 +3,11 @@
 // GetProcAddress, with no import library. It runs one group of checks and prints one line for
 // each check that fails, then a count; the exit code is 0 when all passed, 1 when some failed,
 // 2 when the DLL or an entry could not be found.
-//   LibraryCaller GROUP    (fixed-runs, errors, arguments, utf16, threads, calling-convention)
+//   LibraryCaller GROUP    (fixed-runs, errors, arguments, utf16, stream, threads,
+//                           calling-convention)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quillomar.h"
@@ -29,6 +33,7 @@ using VersionEntry = decltype(&quillomar_version);
 using ScrubEntry = decltype(&quillomar_scrub);
 using FreeEntry = decltype(&quillomar_free);
 using Utf16Entry = decltype(&quillomar_scrub_utf16);
+using StreamEntry = decltype(&quillomar_scrub_stream);
 
 struct Library {
   std::wstring path;
@@ -37,6 +42,7 @@ struct Library {
   ScrubEntry scrub = nullptr;
   FreeEntry free = nullptr;
   Utf16Entry scrubUtf16 = nullptr;
+  StreamEntry scrubStream = nullptr;
 };
 
 // The folder of this program, with its trailing backslash.
@@ -80,7 +86,8 @@ std::optional<Library> Load() {
   if (!Find(library, "quillomar_version", library.version) ||
       !Find(library, "quillomar_scrub", library.scrub) ||
       !Find(library, "quillomar_free", library.free) ||
-      !Find(library, "quillomar_scrub_utf16", library.scrubUtf16))
+      !Find(library, "quillomar_scrub_utf16", library.scrubUtf16) ||
+      !Find(library, "quillomar_scrub_stream", library.scrubStream))
     return std::nullopt;
   return library;
 }
@@ -361,6 +368,168 @@ void Utf16(const Library& library, Checks& checks) {
                QUILLOMAR_BAD_ARGUMENT, "UTF-16: no status length");
 }
 
+// The stream entry with callbacks of the header's types, so of its calling convention: the
+// DLL calls them back as __stdcall functions on 32-bit Windows. Were the DLL to call them with
+// another convention, each call would move the DLL's stack pointer by the arguments' size: the
+// reader notes the depth of its frame at every call, and a text read a byte a call makes that
+// drift show as one more depth per call, besides the wrong bytes or the crash that follow.
+struct StreamReader {
+  StreamReader(std::string Text, std::size_t Most) : text(std::move(Text)), most(Most) {}
+  std::string text;
+  std::size_t at = 0;
+  std::size_t most = 1;  // bytes given at most per read; the pieces vary up to it
+  int reads = 0, rewinds = 0;
+  bool failAfterFirst = false;
+  std::set<std::uintptr_t> depths;
+};
+
+long long QUILLOMAR_CALL ReadPiece(void* context, char* buffer, size_t capacity) {
+  auto& reader = *static_cast<StreamReader*>(context);
+  reader.depths.insert(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+  if (reader.failAfterFirst && reader.reads > 0) return -1;
+  ++reader.reads;
+  const std::size_t want = 1 + (static_cast<std::size_t>(reader.reads) * 7) % reader.most;
+  const std::size_t n = std::min({want, capacity, reader.text.size() - reader.at});
+  std::memcpy(buffer, reader.text.data() + reader.at, n);
+  reader.at += n;
+  return static_cast<long long>(n);
+}
+
+int QUILLOMAR_CALL RewindText(void* context) {
+  auto& reader = *static_cast<StreamReader*>(context);
+  reader.at = 0;
+  ++reader.rewinds;
+  return 0;
+}
+
+struct StreamWriter {
+  std::string output;
+  bool fail = false;
+};
+
+int QUILLOMAR_CALL WritePiece(void* context, const char* bytes, size_t length) {
+  auto& writer = *static_cast<StreamWriter*>(context);
+  if (writer.fail) return -1;
+  writer.output.append(bytes, length);
+  return 0;
+}
+
+struct StreamOutcome {
+  int code = 0;
+  std::string status;
+  std::optional<std::string> output;  // what the writer took, when the result says it is output
+  std::size_t outputLength = 0;
+  bool outputIsEmptyText = false;     // result->output points at "", as the header says
+};
+
+StreamOutcome ScrubStream(const Library& library, const std::string& command,
+                          StreamReader& reader, StreamWriter& writer, bool canRewind = true) {
+  quillomar_result* raw = nullptr;
+  StreamOutcome outcome;
+  outcome.code = library.scrubStream(command.c_str(), ReadPiece, canRewind ? RewindText : nullptr,
+                                     &reader, WritePiece, &writer, 1252, &raw);
+  if (!raw) return outcome;
+  std::unique_ptr<quillomar_result, FreeEntry> result(raw, library.free);
+  outcome.status.assign(result->status, result->status_length);
+  if (result->output) {
+    outcome.output = writer.output;
+    outcome.outputLength = result->output_length;
+    outcome.outputIsEmptyText = result->output[0] == '\0';
+  }
+  return outcome;
+}
+
+void Stream(const Library& library, Checks& checks) {
+  // The fixed runs give quillomar_scrub's bytes in pieces of any size.
+  for (const FixedRunCase& c : FixedRunCases()) {
+    const Outcome whole = Scrub(library, c.commStr, c.raw);
+    for (std::size_t most : {1u, 5u, 100000u}) {
+      const std::string name = c.name + " streamed in pieces up to " + std::to_string(most);
+      StreamReader reader(c.raw, most);
+      StreamWriter writer;
+      const StreamOutcome outcome = ScrubStream(library, c.commStr, reader, writer);
+      checks.Equal(outcome.status, whole.status, name + ": status");
+      checks.Equal(outcome.output, whole.output, name + ": output");
+      checks.Equal(outcome.code, whole.code, name + ": code");
+      if (outcome.output) {
+        checks.Equal(static_cast<long long>(outcome.outputLength),
+                     static_cast<long long>(outcome.output->size()), name + ": output_length");
+        checks.That(outcome.outputIsEmptyText || outcome.output->empty(),
+                    name + ": result->output is an empty text");
+      }
+    }
+  }
+
+  // A window that falls back to the text's start reads the text again after rewind, once.
+  const std::string fallback = "::STT=missing|::CNT=3|o=0", text = "one two three\r\n";
+  const Outcome whole = Scrub(library, fallback, text);
+  StreamReader reader(text, 4);
+  StreamWriter writer;
+  const StreamOutcome again = ScrubStream(library, fallback, reader, writer);
+  checks.Equal(reader.rewinds, 1, "the window's fallback: rewinds");
+  checks.Equal(again.status, whole.status, "the window's fallback: status");
+  checks.Equal(again.output, whole.output, "the window's fallback: output");
+  checks.Equal(again.output, std::string("0ne\r\n"), "the window's fallback: the output's bytes");
+
+  // Failures of the caller's side end the run with their reason and no output.
+  struct Failure {
+    std::string name, command;
+    bool canRewind, readerFails, writerFails;
+    std::string reason;
+  };
+  const Failure failures[] = {
+      {"no rewind for the fallback", fallback, false, false, false,
+       "the caller's reader cannot start the text again"},
+      {"a failing reader", "a=b", true, true, false, "the caller's reader failed"},
+      {"a failing writer", "a=b", true, false, true, "the caller's writer failed"},
+  };
+  for (const Failure& f : failures) {
+    StreamReader failing(std::string(5000, 'a'), 100);
+    failing.failAfterFirst = f.readerFails;
+    StreamWriter refusing;
+    refusing.fail = f.writerFails;
+    const StreamOutcome outcome = ScrubStream(library, f.command, failing, refusing, f.canRewind);
+    checks.Equal(outcome.code, QUILLOMAR_ERROR, f.name + ": code");
+    checks.That(outcome.status.rfind("ERROR\r\n", 0) == 0 &&
+                    outcome.status.find(f.reason) != std::string::npos,
+                f.name + ": status " + Shown(outcome.status));
+    checks.Equal(outcome.output, std::nullopt, f.name + ": output");
+  }
+
+  // Many calls: a text of 200,000 bytes read a byte a call.
+  std::string many;
+  for (int i = 0; many.size() < 200000; ++i) many += "row " + std::to_string(i) + " xay\n";
+  const Outcome manyWhole = Scrub(library, "a=b", many);
+  StreamReader byteReader(many, 1);
+  StreamWriter lineWriter;
+  const StreamOutcome manyStreamed = ScrubStream(library, "a=b", byteReader, lineWriter);
+  checks.Equal(manyStreamed.code, QUILLOMAR_SUCCESS, "a byte a read: code");
+  checks.That(manyStreamed.output == manyWhole.output,
+              "a byte a read: the output differs from quillomar_scrub's (" +
+                  std::to_string(manyStreamed.output ? manyStreamed.output->size() : 0) +
+                  " bytes against " + std::to_string(manyWhole.output ? manyWhole.output->size() : 0) +
+                  ")");
+  checks.That(byteReader.reads >= static_cast<int>(many.size()),
+              "a byte a read: " + std::to_string(byteReader.reads) + " reads");
+  checks.That(byteReader.depths.size() <= 8,
+              "a byte a read: the reader was called at " + std::to_string(byteReader.depths.size()) +
+                  " stack depths in " + std::to_string(byteReader.reads) +
+                  " calls; a calling convention that differs moves it at every call");
+
+  // Null callbacks are refused without a result.
+  auto* const unset = reinterpret_cast<quillomar_result*>(1);
+  quillomar_result* result = unset;
+  checks.Equal(library.scrubStream("a=b", nullptr, RewindText, &reader, WritePiece, &writer, 0,
+                                   &result),
+               QUILLOMAR_BAD_ARGUMENT, "stream: no reader");
+  checks.That(result == nullptr, "stream: no reader: the result is set to null");
+  result = unset;
+  checks.Equal(library.scrubStream("a=b", ReadPiece, RewindText, &reader, nullptr, &writer, 0,
+                                   &result),
+               QUILLOMAR_BAD_ARGUMENT, "stream: no writer");
+  checks.That(result == nullptr, "stream: no writer: the result is set to null");
+}
+
 // Each call has its own text and pairs, some through the UTF-16 entry, and some meet an error
 // that goes on or stops, so a result that leaked between threads, or state kept between calls,
 // shows as a wrong byte.
@@ -483,6 +652,25 @@ void CallingConvention(const Library& library, Checks& checks) {
                "quillomar_scrub_utf16 through __stdcall");
   checks.Equal(output.substr(0, outputLength > 0 ? outputLength : 0), u"x\u20ACy\r\n",
                "quillomar_scrub_utf16 through __stdcall: output");
+
+  // The stream entry, which in turn calls the callbacks as __stdcall functions; the window
+  // falls back, so rewind is called too.
+  const std::string fallback = "::STT=missing|::CNT=3|o=0";
+  StreamReader reader("one two three\r\n", 3);
+  StreamWriter writer;
+  result = nullptr;
+  const std::vector<std::uint32_t> streamWords = {
+      Word(fallback.c_str()), Word(reinterpret_cast<void*>(ReadPiece)),
+      Word(reinterpret_cast<void*>(RewindText)), Word(&reader),
+      Word(reinterpret_cast<void*>(WritePiece)), Word(&writer), 1252, Word(&result)};
+  checks.Equal(StackMovedByCall(reinterpret_cast<void*>(library.scrubStream), streamWords, returned),
+               0, "quillomar_scrub_stream: stack moved");
+  checks.Equal(static_cast<int>(returned), QUILLOMAR_ERROR,
+               "quillomar_scrub_stream through __stdcall");
+  checks.Equal(reader.rewinds, 1, "quillomar_scrub_stream through __stdcall: rewinds");
+  checks.That(result && result->output && writer.output == "0ne\r\n",
+              "quillomar_scrub_stream through __stdcall: output " + Shown(writer.output));
+  library.free(result);
 }
 #else
 void CallingConvention(const Library&, Checks& checks) {
@@ -495,7 +683,8 @@ void CallingConvention(const Library&, Checks& checks) {
 int main(int argc, char** argv) {
   const std::map<std::string, std::function<void(const Library&, Checks&)>> groups = {
       {"fixed-runs", FixedRuns}, {"errors", Errors},   {"arguments", Arguments},
-      {"utf16", Utf16},          {"threads", Threads}, {"calling-convention", CallingConvention},
+      {"utf16", Utf16},          {"stream", Stream},   {"threads", Threads},
+      {"calling-convention", CallingConvention},
   };
   const auto group = argc == 2 ? groups.find(argv[1]) : groups.end();
   if (group == groups.end()) {
