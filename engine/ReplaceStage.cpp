@@ -197,8 +197,10 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
     const Replacement& r = replacements[i++];
     stages_.emplace_back(std::in_place_type<ReplaceStage>, r.from, r.to, ignoringCase);
     putsNul_ = putsNul_ || r.to.find('\0') != std::string_view::npos;
+    ++searched_;
   }
   between_.resize(stages_.empty() ? 0 : stages_.size() - 1);
+  if (ignoringCase && ignoringCase->OneBytePerCharacter()) fold_ = &ignoringCase->UpperTable();
 }
 
 void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {

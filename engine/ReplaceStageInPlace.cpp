@@ -3,7 +3,9 @@
 // occur is not copied at all; the sequence hands one buffer from stage to stage.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "BytePresence.h"
 #include "engine/ReplaceStage.h"
 #include "engine/Search.h"
 
@@ -19,7 +21,8 @@ std::size_t FindNul(std::string_view s) {
 
 }  // namespace
 
-void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul) {
+void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul,
+                               bool patternAbsent) {
   if (inert_ || nulPassed_ || piece.empty()) return;
   if (folding_ || piece.size() < kSearchedPiece) {
     spare.clear();
@@ -37,14 +40,18 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
   const std::size_t nul = holdsNoNul ? npos : FindNul(piece);
   const std::size_t end = nul == npos ? piece.size() : nul;
   const std::size_t length = from_.size();
-  Matcher matcher(std::string_view(piece.data(), end), from_, fold_);
-  std::size_t at = matcher.Next(0);
+  std::optional<Matcher> matcher;
+  std::size_t at = npos;
+  if (!patternAbsent) {
+    matcher.emplace(std::string_view(piece.data(), end), from_, fold_);
+    at = matcher->Next(0);
+  }
   // No match: only a partial one at the end may have to wait.
   std::size_t read = 0, write = 0;
   if (at != npos && to_.size() <= length) {
     // Every write stays behind the search, as in the whole-text replacement.
     char* data = piece.data();
-    for (; at != npos; at = matcher.Next(read)) {
+    for (; at != npos; at = matcher->Next(read)) {
       std::memmove(data + write, data + read, at - read);
       write += at - read;
       std::memcpy(data + write, to_.data(), to_.size());
@@ -53,7 +60,7 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
     }
   } else if (at != npos) {
     spare.clear();
-    for (; at != npos; at = matcher.Next(read)) {
+    for (; at != npos; at = matcher->Next(read)) {
       spare.append(piece, read, at - read);
       spare.append(to_);
       read = at + length;
@@ -93,8 +100,25 @@ std::string_view ReplaceSequenceStage::Pass(std::string_view piece) {
   const bool holdsNoNul =
       !putsNul_ && (piece.empty() || !std::memchr(piece.data(), '\0', piece.size()));
   piece_.assign(piece);
-  for (auto& stage : stages_)
-    std::visit([&](auto& s) { s.PushInPlace(piece_, spare_, holdsNoNul); }, stage);
+  // Following the bytes costs about a pass over the piece; it pays off where many patterns are
+  // searched, as earlier pairs take away bytes that later patterns need.
+  std::optional<BytePresence> presence;
+  if (holdsNoNul && searched_ >= kPatternsWorthFollowing) presence.emplace(piece_, fold_);
+  for (auto& stage : stages_) {
+    if (auto* run = std::get_if<ByteRunStage>(&stage)) {
+      run->PushInPlace(piece_, spare_, holdsNoNul);
+      if (presence) presence->AfterTable(run->Table());
+      continue;
+    }
+    auto& replace = std::get<ReplaceStage>(stage);
+    bool absent = false;
+    if (presence) {
+      presence->Add(replace.Held());  // bytes held from the last piece join this one
+      absent = replace.ComparesBytes() && !presence->MayHold(replace.Compared());
+    }
+    replace.PushInPlace(piece_, spare_, holdsNoNul, absent);
+    if (presence && !absent) presence->Add(replace.To());
+  }
   return piece_;
 }
 

@@ -225,6 +225,33 @@ TEST(ReplaceStage, LongPiecesChangedInPlaceStreamLikeTheWholeText) {
   }
 }
 
+// Long sequences, where the bytes of each piece are followed through the pairs and a pattern
+// the piece can no longer hold is not searched for: the earlier pairs take bytes away.
+TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
+  std::mt19937 random(16);
+  for (const Page& page : Pages()) {
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::string> texts;
+      const std::size_t count = 16 + random() % 24;
+      for (std::size_t i = 0; i < 2 * count; ++i)
+        texts.push_back(RandomText(page, (i % 2 == 0 ? 1 : 0) + random() % 3, random));
+      std::vector<Replacement> pairs;
+      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+      const std::string text = RandomText(page, 300 + random() % 600, random);
+      for (const auto& pieces : Cuttings(text, random)) {
+        ReplaceSequenceStage sequence(pairs, page.folding);
+        ASSERT_EQ(Streamed(sequence, pieces), Whole(text, pairs, page.folding))
+            << page.name << ", round " << round << ", " << pieces.size() << " pieces";
+      }
+      std::vector<std::size_t> sizes;
+      for (int i = 0; i < 6; ++i) sizes.push_back(64 + random() % 150);
+      ReplaceSequenceStage sequence(pairs, page.folding);
+      ASSERT_EQ(Streamed(sequence, Cut(text, sizes)), Whole(text, pairs, page.folding))
+          << page.name << ", round " << round << ", long pieces";
+    }
+  }
+}
+
 // Only what could still begin a match waits for the next piece.
 TEST(ReplaceStage, HoldsBackOnlyABeginningMatch) {
   struct Case {

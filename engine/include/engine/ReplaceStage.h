@@ -33,9 +33,19 @@ class ReplaceStage {
   // The same with the piece changed into what it settles where it lies: a replacement no longer
   // than its pattern is made in the piece's own buffer, a longer one in spare, which then
   // changes places with it. No copy of the piece is made where the pattern does not occur.
-  void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul);
+  // patternAbsent: the caller knows that the pattern cannot occur in the piece with what the
+  // stage holds, which then is not searched (only a partial match at its end is looked for).
+  void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul,
+                   bool patternAbsent = false);
   // Appends to out the rest, as the end of the text. The stage can then start a new text.
   void Finish(std::string& out);
+
+  // What a caller following the bytes of the text needs: whether the stage compares bytes (one
+  // byte a character), the pattern as compared, the replacement, and the bytes held back.
+  bool ComparesBytes() const { return !folding_ && !inert_; }
+  std::string_view Compared() const { return compared_; }
+  std::string_view To() const { return to_; }
+  std::string_view Held() const { return std::string_view(held_).substr(dead_); }
 
  private:
   // Below this a piece is stepped through; from here the block search pays for its start.
@@ -86,6 +96,7 @@ class ByteRunStage {
   void Push(std::string_view piece, std::string& out, bool holdsNoNul = false);
   void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul);
   void Finish(std::string&) { nulPassed_ = false; }
+  const ByteTable& Table() const { return table_; }
 
  private:
   ByteTable table_;
@@ -104,10 +115,15 @@ class ReplaceSequenceStage {
   void Finish(std::string& out);
 
  private:
+  // From this many searched patterns on, the bytes of each piece are followed through them.
+  static constexpr std::size_t kPatternsWorthFollowing = 16;
+
   std::vector<std::variant<ReplaceStage, ByteRunStage>> stages_;
   std::string piece_, spare_;  // the piece as the stages change it, and room for one that grows
   std::vector<std::string> between_;  // between_[i]: what stage i passed on to stage i + 1
   bool putsNul_ = false;              // some replacement puts a NUL into the text
+  const ByteTable* fold_ = nullptr;   // how the patterns compare, one byte a character
+  std::size_t searched_ = 0;          // stages that search for a pattern
 };
 
 }  // namespace engine
