@@ -56,6 +56,24 @@ CallerOutcome Finish(const ScrubRequest& Request) {
   return outcome;
 }
 
+// The scrub of a caller's bytes, read from Open; the output kept whole, or written to Sink.
+CallerOutcome ScrubBytes(const std::string& CommStr, OpenText Open, TextSink* Sink,
+                         unsigned CodePage) {
+  std::unique_ptr<platform::CodePage> ownPage;
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
+
+  ScrubRequest request;
+  request.CommStr = CommStr;
+  request.OpenInput = std::move(Open);
+  request.OutputSink = Sink;
+  request.ListLineBreaks = true;
+  request.Page = page;
+  request.Asked = nullptr;  // every box answered by its default button
+  return Finish(request);
+}
+
 std::string UnicodeName(char32_t Character) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(Character));
@@ -65,35 +83,13 @@ std::string UnicodeName(char32_t Character) {
 }  // namespace
 
 CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, unsigned CodePage) {
-  std::unique_ptr<platform::CodePage> ownPage;
-  std::string failure;
-  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
-  if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
-
-  ScrubRequest request;
-  request.CommStr = CommStr;
-  request.OpenInput = [Text] { return std::make_unique<StringSource>(Text); };
-  request.ListLineBreaks = true;
-  request.Page = page;
-  request.Asked = nullptr;  // every box answered by its default button
-  return Finish(request);
+  return ScrubBytes(CommStr, [Text] { return std::make_unique<StringSource>(Text); }, nullptr,
+                    CodePage);
 }
 
 CallerOutcome ScrubStreamForCaller(const std::string& CommStr, OpenText Open, TextSink& Sink,
                                    unsigned CodePage) {
-  std::unique_ptr<platform::CodePage> ownPage;
-  std::string failure;
-  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
-  if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
-
-  ScrubRequest request;
-  request.CommStr = CommStr;
-  request.OpenInput = std::move(Open);
-  request.OutputSink = &Sink;
-  request.ListLineBreaks = true;
-  request.Page = page;
-  request.Asked = nullptr;
-  return Finish(request);
+  return ScrubBytes(CommStr, std::move(Open), &Sink, CodePage);
 }
 
 Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16string_view Text,

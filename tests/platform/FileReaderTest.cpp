@@ -14,21 +14,14 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "tests/platform/FailingCall.h"
+#include "tests/platform/RaisedMessage.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TempFolder.h"
 
 using platform::EInOutError;
 using platform::FileReader;
 
 namespace {
-
-// Every byte value, line ends of both kinds and NULs, in a length that no piece size divides.
-std::string MixedBytes(std::size_t size) {
-  std::string bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i)
-    bytes += i % 50 == 49 ? std::string("\r\n") : std::string(1, static_cast<char>(i * 7 % 256));
-  bytes.resize(size);
-  return bytes;
-}
 
 // The file read through a reader in pieces of at most `room` bytes, each checked on the way.
 std::string ReadInPieces(FileReader& reader, std::size_t room) {
@@ -41,17 +34,6 @@ std::string ReadInPieces(FileReader& reader, std::size_t room) {
     text.append(buffer.data(), n);
   }
   return text;
-}
-
-// The message of the EInOutError that call raises; none when it raises nothing.
-std::string RaisedMessage(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return "";
 }
 
 }  // namespace

@@ -24,31 +24,14 @@
 #include "platform/Exceptions.h"
 #include "platform/FileIO.h"
 #include "tests/platform/FailingCall.h"
+#include "tests/platform/RaisedMessage.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TempFolder.h"
 
 using platform::EInOutError;
 using platform::FileReplacement;
 
 namespace {
-
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// The message of the EInOutError that call raises; none when it raises nothing.
-std::string RaisedMessage(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EInOutError& e) {
-    return e.what();
-  }
-  ADD_FAILURE() << "nothing was raised";
-  return "";
-}
 
 // A folder on a small disk of its own, a tmpfs mounted over it in a mount namespace of this test
 // process (which needs root), so that the disk fills up as a real one does and nothing of it

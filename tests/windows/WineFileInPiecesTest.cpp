@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -57,23 +58,6 @@ HelperRun RunHelper(const TempFolder& scratch, const std::vector<std::string>& a
   run.exitCode = StartHelper(args, output).Wait(std::chrono::seconds(60));
   run.printed = Printed(output);
   return run;
-}
-
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Every byte value, line ends of both kinds and NULs, in a length that no piece size divides.
-std::string MixedBytes(std::size_t size) {
-  std::string bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i)
-    bytes += i % 50 == 49 ? std::string("\r\n") : std::string(1, static_cast<char>(i * 7 % 256));
-  bytes.resize(size);
-  return bytes;
 }
 
 }  // namespace
