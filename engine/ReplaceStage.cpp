@@ -51,14 +51,11 @@ ReplaceStage::ReplaceStage(std::string_view from, std::string_view to,
   }
 }
 
-void ReplaceStage::Push(std::string_view piece, std::string& out, bool holdsNoNul) {
+void ReplaceStage::Push(std::string_view piece, std::string& out) {
   if (inert_ || nulPassed_) {
     out.append(piece);
     return;
   }
-  // Nothing held that could begin a match: a long piece is searched where it lies.
-  if (!folding_ && dead_ == held_.size() && piece.size() >= std::max(kSearchedPiece, from_.size()))
-    return SearchPiece(piece, holdsNoNul, out);
   const std::size_t start = held_.size();
   held_.append(piece);
   if (folding_)
@@ -129,33 +126,6 @@ void ReplaceStage::SearchHeld(std::string& out) {
   KeepPartialMatch(read, out);
 }
 
-void ReplaceStage::SearchPiece(std::string_view piece, bool holdsNoNul, std::string& out) {
-  const std::size_t nul = holdsNoNul ? npos : FindNul(piece, 0);
-  const std::size_t end = nul == npos ? piece.size() : nul;
-  const std::size_t length = from_.size();
-  Matcher matcher(piece.substr(0, end), from_, fold_);
-  std::size_t read = 0;
-  for (std::size_t at = matcher.Next(0); at != npos; at = matcher.Next(read)) {
-    out.append(piece.substr(read, at - read));
-    out.append(to_);
-    read = at + length;
-  }
-  held_.clear();
-  dead_ = 0;
-  matched_ = 0;
-  if (nul != npos) {
-    out.append(piece.substr(read));
-    nulPassed_ = true;
-    return;
-  }
-  for (std::size_t i = std::max(read, end - std::min(end, length - 1)); i < end; ++i)
-    matched_ = Step(matched_, static_cast<unsigned char>(piece[i]));
-  // The partial match at the end, fewer bytes than the pattern, waits for the next piece.
-  const std::size_t kept = end - matched_;
-  out.append(piece.substr(read, kept - read));
-  held_.assign(piece.substr(kept));
-}
-
 void ReplaceStage::KeepPartialMatch(std::size_t read, std::string& out) {
   const std::size_t kept = held_.size() - matched_;
   out.append(held_, read, kept - read);
@@ -177,15 +147,6 @@ void ReplaceStage::PassRestAfterNul(std::size_t from, std::string& out) {
   nulPassed_ = true;
 }
 
-void ByteRunStage::Push(std::string_view piece, std::string& out, bool holdsNoNul) {
-  const std::size_t start = out.size();
-  out.append(piece);
-  if (nulPassed_) return;
-  const std::size_t nul = holdsNoNul ? npos : FindNul(piece, 0);
-  if (nul != npos) nulPassed_ = true;
-  ApplyByteTable(out.data() + start, nul != npos ? nul : piece.size(), table_);
-}
-
 ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
                                            const CaseFolding* ignoringCase) {
   stages_.reserve(replacements.size());
@@ -199,7 +160,6 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
     putsNul_ = putsNul_ || r.to.find('\0') != std::string_view::npos;
     ++searched_;
   }
-  between_.resize(stages_.empty() ? 0 : stages_.size() - 1);
   if (ignoringCase && ignoringCase->OneBytePerCharacter()) fold_ = &ignoringCase->UpperTable();
 }
 
@@ -208,20 +168,17 @@ void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {
 }
 
 void ReplaceSequenceStage::Finish(std::string& out) {
-  std::string_view input;
-  for (std::size_t i = 0; i < stages_.size(); ++i) {
-    const bool last = i + 1 == stages_.size();
-    std::string& target = last ? out : between_[i];
-    if (!last) target.clear();
+  // What the stages before let go at the end is each one's last piece, after which it lets go
+  // of what it held.
+  piece_.clear();
+  for (auto& stage : stages_)
     std::visit(
-        [&](auto& stage) {
-          // What the stages before let go at the end is this one's last piece.
-          if (i > 0) stage.Push(input, target);
-          stage.Finish(target);
+        [&](auto& s) {
+          s.PushInPlace(piece_, spare_, false);
+          s.Finish(piece_);
         },
-        stages_[i]);
-    if (!last) input = target;
-  }
+        stage);
+  out.append(piece_);
 }
 
 }  // namespace engine

@@ -26,7 +26,7 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
   if (inert_ || nulPassed_ || piece.empty()) return;
   if (folding_ || piece.size() < kSearchedPiece) {
     spare.clear();
-    Push(piece, spare, holdsNoNul);
+    Push(piece, spare);
     piece.swap(spare);
     return;
   }

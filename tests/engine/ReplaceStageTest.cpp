@@ -134,6 +134,22 @@ std::string RandomText(const Page& page, std::size_t tokens, std::mt19937& rando
   return text;
 }
 
+// count pairs of random texts: each pattern one to extra tokens, each replacement none to
+// extra - 1 (one-byte pairs too, which the sequences fold into one table). The pairs' views
+// point into texts, so the pairs stay where they were made.
+struct RandomPairs {
+  RandomPairs(const Page& page, std::size_t count, std::size_t extra, std::mt19937& random) {
+    for (std::size_t i = 0; i < 2 * count; ++i)
+      texts.push_back(RandomText(page, (i % 2 == 0 ? 1 : 0) + random() % extra, random));
+    for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+  }
+  RandomPairs(const RandomPairs&) = delete;
+  RandomPairs& operator=(const RandomPairs&) = delete;
+
+  std::vector<std::string> texts;
+  std::vector<Replacement> pairs;
+};
+
 }  // namespace
 
 TEST(ReplaceStage, ChosenCasesStreamLikeTheWholeText) {
@@ -188,16 +204,8 @@ TEST(ReplaceStage, RandomSequencesStreamLikeTheWholeText) {
   std::mt19937 random(42);
   for (const Page& page : Pages()) {
     for (int round = 0; round < 200; ++round) {
-      std::vector<std::string> texts;  // the pairs' views point into these
-      const std::size_t count = 1 + random() % 4;
-      for (std::size_t i = 0; i < 2 * count; ++i) {
-        // One-byte pairs too, which the whole-text sequence folds into one table.
-        const std::size_t tokens = (i % 2 == 0 ? 1 : 0) + random() % 3;
-        texts.push_back(RandomText(page, tokens, random));
-      }
-      std::vector<Replacement> pairs;
-      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
-      ExpectStreamedLikeWhole(page, RandomText(page, 30, random), pairs, random);
+      const RandomPairs drawn(page, 1 + random() % 4, 3, random);
+      ExpectStreamedLikeWhole(page, RandomText(page, 30, random), drawn.pairs, random);
       if (HasFatalFailure()) return;
     }
   }
@@ -209,12 +217,8 @@ TEST(ReplaceStage, LongPiecesChangedInPlaceStreamLikeTheWholeText) {
   std::mt19937 random(64);
   for (const Page& page : Pages()) {
     for (int round = 0; round < 60; ++round) {
-      std::vector<std::string> texts;
-      const std::size_t count = 1 + random() % 6;
-      for (std::size_t i = 0; i < 2 * count; ++i)
-        texts.push_back(RandomText(page, (i % 2 == 0 ? 1 : 0) + random() % 4, random));
-      std::vector<Replacement> pairs;
-      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+      const RandomPairs drawn(page, 1 + random() % 6, 4, random);
+      const std::vector<Replacement>& pairs = drawn.pairs;
       const std::string text = RandomText(page, 400 + random() % 400, random);
       std::vector<std::size_t> sizes;
       for (int i = 0; i < 6; ++i) sizes.push_back(64 + random() % 150);
@@ -231,12 +235,8 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
   std::mt19937 random(16);
   for (const Page& page : Pages()) {
     for (int round = 0; round < 40; ++round) {
-      std::vector<std::string> texts;
-      const std::size_t count = 16 + random() % 24;
-      for (std::size_t i = 0; i < 2 * count; ++i)
-        texts.push_back(RandomText(page, (i % 2 == 0 ? 1 : 0) + random() % 3, random));
-      std::vector<Replacement> pairs;
-      for (std::size_t i = 0; i < count; ++i) pairs.push_back({texts[2 * i], texts[2 * i + 1]});
+      const RandomPairs drawn(page, 16 + random() % 24, 3, random);
+      const std::vector<Replacement>& pairs = drawn.pairs;
       const std::string text = RandomText(page, 300 + random() % 600, random);
       for (const auto& pieces : Cuttings(text, random)) {
         ReplaceSequenceStage sequence(pairs, page.folding);

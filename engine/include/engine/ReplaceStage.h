@@ -27,9 +27,8 @@ class ReplaceStage {
   // ignoringCase nullptr: bytes compare exactly. The folding must outlive the stage.
   ReplaceStage(std::string_view from, std::string_view to, const CaseFolding* ignoringCase);
 
-  // Appends to out what the piece settles; keeps back what may still begin a match. holdsNoNul:
-  // the caller knows that the piece holds no NUL, which then need not be looked for.
-  void Push(std::string_view piece, std::string& out, bool holdsNoNul = false);
+  // Appends to out what the piece settles; keeps back what may still begin a match.
+  void Push(std::string_view piece, std::string& out);
   // The same with the piece changed into what it settles where it lies: a replacement no longer
   // than its pattern is made in the piece's own buffer, a longer one in spare, which then
   // changes places with it. No copy of the piece is made where the pattern does not occur.
@@ -54,7 +53,6 @@ class ReplaceStage {
   // Exact or one byte a character: a prefix automaton, or the engine's search for long pieces.
   void ScanBytes(std::size_t start, bool longPiece, std::string& out);
   void SearchHeld(std::string& out);
-  void SearchPiece(std::string_view piece, bool holdsNoNul, std::string& out);
   void StepThroughHeld(std::size_t start, std::string& out);
   std::size_t Step(std::size_t state, unsigned char c) const;
   void KeepPartialMatch(std::size_t read, std::string& out);
@@ -93,7 +91,6 @@ class ReplaceStage {
 class ByteRunStage {
  public:
   explicit ByteRunStage(const ByteTable& table) : table_(table) {}
-  void Push(std::string_view piece, std::string& out, bool holdsNoNul = false);
   void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul);
   void Finish(std::string&) { nulPassed_ = false; }
   const ByteTable& Table() const { return table_; }
@@ -120,7 +117,6 @@ class ReplaceSequenceStage {
 
   std::vector<std::variant<ReplaceStage, ByteRunStage>> stages_;
   std::string piece_, spare_;  // the piece as the stages change it, and room for one that grows
-  std::vector<std::string> between_;  // between_[i]: what stage i passed on to stage i + 1
   bool putsNul_ = false;              // some replacement puts a NUL into the text
   const ByteTable* fold_ = nullptr;   // how the patterns compare, one byte a character
   std::size_t searched_ = 0;          // stages that search for a pattern
