@@ -9,17 +9,33 @@ bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase) {
   return !ignoringCase || ignoringCase->OneBytePerCharacter();
 }
 
+void ComposeInto(ByteTable& table, const Replacement& oneByte, const CaseFolding* ignoringCase) {
+  const auto from = static_cast<std::uint8_t>(oneByte.from[0]);
+  const auto to = static_cast<std::uint8_t>(oneByte.to[0]);
+  for (auto& current : table)
+    if (current == from ||
+        (ignoringCase && ignoringCase->UpperTable()[current] == ignoringCase->UpperTable()[from]))
+      current = to;
+}
+
+bool MayGoBefore(const Replacement& oneByte, const Replacement& r, const ByteTable* fold) {
+  auto compared = [fold](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return fold ? (*fold)[b] : b;
+  };
+  const std::uint8_t from = compared(oneByte.from[0]), to = compared(oneByte.to[0]);
+  for (const char c : r.from)
+    if (compared(c) == from || compared(c) == to) return false;
+  for (const char c : r.to)
+    if (c == '\0' || compared(c) == from) return false;
+  return true;
+}
+
 ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,
                          const CaseFolding* ignoringCase) {
   ByteTable table = IdentityTable();
-  for (; i < replacements.size() && IsByteForByte(replacements[i], ignoringCase); ++i) {
-    const auto from = static_cast<std::uint8_t>(replacements[i].from[0]);
-    const auto to = static_cast<std::uint8_t>(replacements[i].to[0]);
-    for (auto& current : table)
-      if (current == from ||
-          (ignoringCase && ignoringCase->UpperTable()[current] == ignoringCase->UpperTable()[from]))
-        current = to;
-  }
+  for (; i < replacements.size() && IsByteForByte(replacements[i], ignoringCase); ++i)
+    ComposeInto(table, replacements[i], ignoringCase);
   return table;
 }
 

@@ -16,6 +16,15 @@ namespace engine {
 // a NUL, and a NUL put in stops the scans of the later replacements.
 bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase);
 
+// Changes table so that each byte ends as the one-byte replacement makes it after the table.
+void ComposeInto(ByteTable& table, const Replacement& oneByte, const CaseFolding* ignoringCase);
+
+// True when the one-byte replacement may as well be made before r as after it: the bytes it
+// changes, before and after, are none of r's pattern (compared as r compares, so that r finds the
+// same occurrences) and none of r's replacement, and r puts in no NUL (which would end the text
+// for the replacements after it). One byte a character only.
+bool MayGoBefore(const Replacement& oneByte, const Replacement& r, const ByteTable* fold);
+
 // The run of one-byte replacements from replacements[i] on as one table: each byte ends as the
 // run's replacements make it in turn. Moves i past the run.
 ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,

@@ -3,8 +3,10 @@
 // KernelsSse2.cpp and KernelsAvx2.cpp each compile the templates for their own block type.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "Blocks.h"
 
@@ -18,6 +20,29 @@ struct FittingBlock {
   std::uint32_t mask;
 };
 
+// Replacing each occurrence of one pattern, left to right, from a text into another buffer.
+struct ReplaceJob {
+  const char* text;
+  std::size_t size;
+  const char* pattern;  // as compared (folded when fold is set), readable 16 bytes past its end
+  std::size_t length;
+  const unsigned char* first;  // the bytes that fit the pattern's first and its last byte
+  const unsigned char* last;
+  const unsigned char* fold;  // nullptr: bytes compare exactly
+  const char* to;             // readable to a whole number of 32-byte blocks
+  std::size_t toLength;
+  char* out;
+  std::size_t outSize;
+  std::size_t* wastedBytes;  // bytes compared in vain, added to
+};
+
+// Where a replacing scan stopped: text[0, read) is in out[0, write); room: out was too short.
+struct ReplaceProgress {
+  std::size_t read;
+  std::size_t write;
+  bool room;
+};
+
 struct Kernels {
   // From at on, the first block where a pattern of length bytes may start: its first byte is
   // first[0] or first[1] and its last byte last[0] or last[1]. Whole blocks only: what is left
@@ -29,6 +54,10 @@ struct Kernels {
   // whole blocks from the start; returns the number of bytes done.
   std::size_t (*mapBytes)(unsigned char* text, std::size_t size, const unsigned char* from,
                           const unsigned char* to, int changing);
+  // Replaces from read on, writing from write on, block by block while whole blocks are left
+  // past the pattern; it stops early where out may have too little room for the next block, and
+  // where the bytes compared in vain outweigh eight times the text passed (plus 64 KiB).
+  ReplaceProgress (*replaceEach)(const ReplaceJob& job, std::size_t read, std::size_t write);
   // The number of CRs not followed by LF and LFs not preceded by CR in s[0, n).
   std::size_t (*countLoneLineEnds)(const char* s, std::size_t n);
   // The position of the last CR or LF in s[0, end), or SIZE_MAX.
@@ -60,6 +89,85 @@ engine::detail::FittingBlock FindFittingBlock(const char* text, std::size_t size
     if (const std::uint32_t mask = fits.Mask()) return {at, Block::kWidth, mask};
   }
   return {at, Block::kWidth, 0};
+}
+
+// Whether the pattern lies at pos; the bytes to pos + 16 are readable.
+inline bool RestFits(const engine::detail::ReplaceJob& job, std::size_t pos) {
+  const char* at = job.text + pos;
+  if (job.fold) {
+    for (std::size_t k = 0; k < job.length; ++k)
+      if (job.fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(job.pattern[k]))
+        return false;
+    return true;
+  }
+  if (job.length <= 16) {
+    // Two words each side, the bytes past the pattern masked away.
+    std::uint64_t text[2], pattern[2];
+    std::memcpy(text, at, 16);
+    std::memcpy(pattern, job.pattern, 16);
+    const std::size_t low = job.length < 8 ? job.length : 8, high = job.length - low;
+    const std::uint64_t lowMask = low == 8 ? ~0ull : (1ull << (8 * low)) - 1;
+    const std::uint64_t highMask = high == 8 ? ~0ull : (1ull << (8 * high)) - 1;
+    return ((text[0] ^ pattern[0]) & lowMask) == 0 && ((text[1] ^ pattern[1]) & highMask) == 0;
+  }
+  return std::memcmp(at, job.pattern, job.length) == 0;
+}
+
+// Every byte is copied with whole-block stores: each block's bytes before a match, the
+// replacement and the block's rest; a store may run past what it means to write, into room the
+// next store overwrites. The candidates of a block are all taken from one comparison.
+template <class Block>
+engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& job,
+                                            std::size_t read, std::size_t write) {
+  constexpr std::size_t W = Block::kWidth;
+  // Held in locals: stores through char pointers could otherwise change the job, for all the
+  // compiler knows, and it would read every field again after each store.
+  const char* const text = job.text;
+  char* const out = job.out;
+  const char* const to = job.to;
+  const std::size_t size = job.size, length = job.length, toLength = job.toLength;
+  const std::size_t outSize = job.outSize;
+  std::size_t wasted = *job.wastedBytes;
+  const std::size_t toBlocks = (toLength + W - 1) / W * W;
+  // A block holds at most W matches, each its own store before it and its replacement's.
+  const std::size_t roomForBlock = (W / length + 1) * (toBlocks + W) + 2 * W;
+  const Block first0 = Block::Splat(job.first[0]), first1 = Block::Splat(job.first[1]);
+  const Block last0 = Block::Splat(job.last[0]), last1 = Block::Splat(job.last[1]);
+  // Loads reach at most 2 W past a block's start, or the pattern's end with the compared words.
+  const std::size_t reach = std::max(2 * W, length - 1 + W) + 16;
+  bool room = false;
+  for (std::size_t at = read; at + reach <= size; at += W) {
+    if (outSize - write < roomForBlock) {
+      room = true;
+      break;
+    }
+    if (wasted > 8 * at + 65536) break;
+    if (read >= at + W) continue;  // inside a match from an earlier block
+    const Block head = Block::Load(text + at);
+    const Block tail = Block::Load(text + at + length - 1);
+    std::uint32_t mask =
+        (((head == first0) | (head == first1)) & ((tail == last0) | (tail == last1))).Mask();
+    for (; mask; mask &= mask - 1) {
+      const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (pos < read) continue;  // within a match just replaced
+      if (length > 2 && !RestFits(job, pos)) {
+        wasted += length;
+        continue;
+      }
+      Block::Load(text + read).Store(out + write);
+      write += pos - read;
+      for (std::size_t k = 0; k < toLength; k += W) Block::Load(to + k).Store(out + write + k);
+      write += toLength;
+      read = pos + length;
+    }
+    if (read < at + W) {
+      Block::Load(text + read).Store(out + write);
+      write += at + W - read;
+      read = at + W;
+    }
+  }
+  *job.wastedBytes = wasted;
+  return {read, write, room};
 }
 
 // Every changing byte is compared with the whole block, and its new byte selected where it
@@ -125,8 +233,8 @@ std::size_t LastLineBreakBefore(const char* s, std::size_t end) {
 
 template <class Block>
 constexpr engine::detail::Kernels KernelsOver() {
-  return {&FindFittingBlock<Block>, &MapBytes<Block>, &CountLoneLineEnds<Block>,
-          &LastLineBreakBefore<Block>};
+  return {&FindFittingBlock<Block>, &MapBytes<Block>, &ReplaceEach<Block>,
+          &CountLoneLineEnds<Block>, &LastLineBreakBefore<Block>};
 }
 
 }  // namespace

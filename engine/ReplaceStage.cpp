@@ -149,18 +149,31 @@ void ReplaceStage::PassRestAfterNul(std::size_t from, std::string& out) {
 
 ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
                                            const CaseFolding* ignoringCase) {
+  if (ignoringCase && ignoringCase->OneBytePerCharacter()) fold_ = &ignoringCase->UpperTable();
   stages_.reserve(replacements.size());
-  for (std::size_t i = 0; i < replacements.size();) {
-    if (IsByteForByte(replacements[i], ignoringCase)) {
-      stages_.emplace_back(ByteRunStage(ComposeByteRun(replacements, i, ignoringCase)));
+  // The replacement each searching stage makes, to tell which one-byte ones may pass it.
+  std::vector<const Replacement*> made;
+  for (const Replacement& r : replacements) {
+    if (IsByteForByte(r, ignoringCase)) {
+      // A one-byte replacement goes back past the stages it does not change, and joins the table
+      // it meets there: fewer passes over each piece.
+      std::size_t at = stages_.size();
+      while (at > 0 && made[at - 1] && MayGoBefore(r, *made[at - 1], fold_)) --at;
+      if (at > 0 && !made[at - 1]) {
+        ComposeInto(std::get<ByteRunStage>(stages_[at - 1]).Table(), r, ignoringCase);
+        continue;
+      }
+      ByteTable table = IdentityTable();
+      ComposeInto(table, r, ignoringCase);
+      stages_.emplace(stages_.begin() + static_cast<std::ptrdiff_t>(at), ByteRunStage(table));
+      made.insert(made.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
       continue;
     }
-    const Replacement& r = replacements[i++];
     stages_.emplace_back(std::in_place_type<ReplaceStage>, r.from, r.to, ignoringCase);
+    made.push_back(&r);
     putsNul_ = putsNul_ || r.to.find('\0') != std::string_view::npos;
     ++searched_;
   }
-  if (ignoringCase && ignoringCase->OneBytePerCharacter()) fold_ = &ignoringCase->UpperTable();
 }
 
 void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {

@@ -48,19 +48,15 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
   }
   // No match: only a partial one at the end may have to wait.
   std::size_t read = 0, write = 0;
-  if (at != npos && to_.size() <= length) {
-    // Every write stays behind the search, as in the whole-text replacement.
-    char* data = piece.data();
-    for (; at != npos; at = matcher->Next(read)) {
-      std::memmove(data + write, data + read, at - read);
-      write += at - read;
-      std::memcpy(data + write, to_.data(), to_.size());
-      write += to_.size();
-      read = at + length;
-    }
-  } else if (at != npos) {
-    spare.clear();
-    for (; at != npos; at = matcher->Next(read)) {
+  if (at != npos) {
+    // The bytes before the first match, then the block scan replacing as it copies, then the
+    // search over the last few blocks; spare, the piece before, mostly has the room already.
+    if (spare.size() < piece.size() + 4096) spare.resize(piece.size() + piece.size() / 4 + 4096);
+    std::memcpy(spare.data(), piece.data(), at);
+    const Matcher::Copied copied = matcher->ReplaceByBlocks(at, to_, spare, at);
+    read = copied.read;
+    spare.resize(copied.write);
+    for (at = matcher->Next(read); at != npos; at = matcher->Next(read)) {
       spare.append(piece, read, at - read);
       spare.append(to_);
       read = at + length;
@@ -70,7 +66,6 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
     spare.append(piece, read, npos);
     piece.swap(spare);
     read = write;
-    write = read;
   }
   // piece[write, ...) is to get piece[read, ...), less a partial match at the end of the text.
   std::size_t rest = piece.size() - read;

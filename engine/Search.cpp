@@ -2,6 +2,7 @@
 // scan of the instruction set in force and the Two-Way search.
 #include "engine/Search.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Kernels.h"
@@ -86,6 +87,29 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
   }
   // Fewer positions than a block are left, each compared at most once.
   return NextOneByOne(at);
+}
+
+Matcher::Copied Matcher::ReplaceByBlocks(std::size_t from, std::string_view to,
+                                         std::string& out, std::size_t write) {
+  if (!blocks_ || twoWay_ || pattern_.empty()) return {from, write};
+  // The kernel reads whole words and blocks past the pattern's and the replacement's ends.
+  std::string pattern = pattern_, replacement(to);
+  pattern.resize(pattern.size() + 16);
+  replacement.resize(replacement.size() + 32);
+  detail::ReplaceJob job{text_, size_, pattern.data(), pattern_.size(), first_, last_,
+                         fold_ ? fold_->data() : nullptr, replacement.data(), to.size(),
+                         nullptr, 0, &wastedBytes_};
+  for (;;) {
+    job.out = out.data();
+    job.outSize = out.size();
+    const detail::ReplaceProgress done = blocks_->replaceEach(job, from, write);
+    from = done.read;
+    write = done.write;
+    if (!done.room) break;
+    out.resize(std::max(2 * out.size(), write + 4096 + 64 * (to.size() + 64)));
+  }
+  if (wastedBytes_ > 8 * from + 65536) UseTwoWay();
+  return {from, write};
 }
 
 void Matcher::UseTwoWay() {

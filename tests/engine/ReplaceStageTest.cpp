@@ -13,6 +13,7 @@
 
 #include "engine/Replace.h"
 #include "engine/ReplaceStage.h"
+#include "engine/Simd.h"
 #include "platform/CodePage.h"
 
 using namespace engine;
@@ -173,6 +174,19 @@ TEST(ReplaceStage, ChosenCasesStreamLikeTheWholeText) {
   for (const Page& page : Pages())
     for (const Case& c : common) ExpectStreamedLikeWhole(page, c.text, {{c.from, c.to}}, random);
 
+  // One-byte pairs after a searched one, which they may or may not be made before.
+  const std::vector<std::vector<Replacement>> sequences = {
+      {{"c", nul}, {"b", "y"}},         // the NUL put in ends the text for the later pair
+      {{"ab", "x"}, {"b", "y"}},        // the later pair would break the pattern
+      {{"cd", "b"}, {"b", "y"}},        // the later pair changes the replacement
+      {{"xd", "e"}, {"b", "x"}},        // the later pair would make the pattern
+      {{"ab", "x"}, {"c", "y"}, {"a", "z"}, {"ab", "q"}, {"b", "w"}},  // free to go back
+  };
+  for (const Page& page : {Pages()[0], Pages()[1]})
+    for (const auto& pairs : sequences)
+      ExpectStreamedLikeWhole(page, "abcdxbdAB" + nul + "abcd", pairs, random);
+  ExpectStreamedLikeWhole(Pages()[1], "aAbB", {{"AB", "-"}, {"b", "a"}}, random);  // case
+
   // Case and characters of several bytes.
   ExpectStreamedLikeWhole(Pages()[1], "A\xC0" "a\xE0", {{"a\xE0", "-"}}, random);
   ExpectStreamedLikeWhole(Pages()[2], "\xC3\x89t\xC3\xA9 \xC3\xA9T\xC3\x89", {{"\xC3\xA9t\xC3\xA9", "x"}}, random);
@@ -250,6 +264,49 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
           << page.name << ", round " << round << ", long pieces";
     }
   }
+}
+
+// Pieces of kilobytes, which the stages copy block by block, replacing as they go: at each block
+// type, matches dense and sparse, patterns shorter and longer than the compared words and the
+// blocks, replacements empty to several blocks long (the copy's room grows under the scan).
+class BlockCopy : public testing::TestWithParam<VectorLevel> {
+ protected:
+  void SetUp() override { UseVectorLevelForTesting(GetParam()); }
+  void TearDown() override { UseVectorLevelForTesting(AvailableVectorLevels().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EachBlockType, BlockCopy, testing::ValuesIn(AvailableVectorLevels()),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+TEST_P(BlockCopy, LongPiecesStreamLikeTheWholeText) {
+  std::mt19937 random(1216);
+  for (const Page& page : {Pages()[0], Pages()[1]}) {
+    for (int round = 0; round < 120; ++round) {
+      // Two or three of the page's characters only, so that patterns match often.
+      Page few = page;
+      few.alphabet.resize(2 + round % 2);
+      const std::string text = RandomText(few, 2000 + random() % 6000, random);
+      std::string from = RandomText(few, 1 + random() % (round % 3 == 0 ? 40 : 4), random);
+      const std::string to = std::string(random() % (round % 4 == 0 ? 90 : 6), 'x');
+      std::vector<std::size_t> sizes;
+      for (int i = 0; i < 4; ++i) sizes.push_back(100 + random() % 5000);
+      const std::vector<Replacement> pairs = {{from, to}, {"b", "yy"}};
+      ReplaceSequenceStage sequence(pairs, page.folding);
+      ASSERT_EQ(Streamed(sequence, Cut(text, sizes)), Whole(text, pairs, page.folding))
+          << page.name << ", round " << round << ", " << testing::PrintToString(from);
+    }
+  }
+}
+
+// A pattern whose first and last bytes fit nearly everywhere: the block copy gives up once it
+// compares too much in vain, and the rest of the piece is searched in linear time.
+TEST_P(BlockCopy, APatternThatFitsEverywhereIsSearchedOnWhereTheCopyGaveUp) {
+  std::string text(1 << 20, 'a');
+  for (std::size_t at = 1000; at < text.size(); at += 70001) text[at] = 'b';
+  const std::string from = std::string(30, 'a') + "b" + std::string(30, 'a');
+  const std::vector<Replacement> pairs = {{from, "<>"}};
+  ReplaceSequenceStage sequence(pairs, nullptr);
+  EXPECT_EQ(Streamed(sequence, Cut(text, {300000})), Whole(text, pairs, nullptr));
 }
 
 // Only what could still begin a match waits for the next piece.

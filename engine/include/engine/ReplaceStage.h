@@ -94,14 +94,16 @@ class ByteRunStage {
   void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul);
   void Finish(std::string&) { nulPassed_ = false; }
   const ByteTable& Table() const { return table_; }
+  ByteTable& Table() { return table_; }
 
  private:
   ByteTable table_;
   bool nulPassed_ = false;
 };
 
-// The replacements in order, each one's output the next one's input; a run of one-byte
-// replacements is one table stage.
+// The replacements in order, each one's output the next one's input; one-byte replacements are
+// tables, and one that the searching stages before it would not notice joins the table before
+// them.
 class ReplaceSequenceStage {
  public:
   ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase);

@@ -34,6 +34,18 @@ class Matcher {
   // The first occurrence at or after from, or npos.
   std::size_t Next(std::size_t from);
 
+  // Where a replacing copy stopped: text[0, read) is in out[0, write).
+  struct Copied {
+    std::size_t read;
+    std::size_t write;
+  };
+  // Copies the text from `from` on into out from write on, each occurrence replaced by to, as far
+  // as the block scan goes: it leaves the last few blocks of the text, and stops where it
+  // compares too much in vain (Next then goes on with the Two-Way search). out grows as it needs
+  // and may end longer than write. Occurrences are the ones Next would give from `from`.
+  Copied ReplaceByBlocks(std::size_t from, std::string_view to, std::string& out,
+                         std::size_t write);
+
  private:
   bool RestMatchesAt(std::size_t at) const;
   std::size_t NextByBlocks(std::size_t from);
