@@ -24,9 +24,12 @@ struct FittingBlock {
 struct ReplaceJob {
   const char* text;
   std::size_t size;
-  const char* pattern;  // as compared (folded when fold is set), readable 16 bytes past its end
+  const char* pattern;  // as compared (folded when fold is set), readable 32 bytes past its end
   std::size_t length;
-  const unsigned char* first;  // the bytes that fit the pattern's first and its last byte
+  // The bytes that fit the pattern's first, middle and last byte: a third byte compared leaves
+  // far fewer candidates where the first and the last are common.
+  const unsigned char* first;
+  const unsigned char* middle;
   const unsigned char* last;
   const unsigned char* fold;  // nullptr: bytes compare exactly
   const char* to;             // readable to a whole number of 32-byte blocks
@@ -91,79 +94,92 @@ engine::detail::FittingBlock FindFittingBlock(const char* text, std::size_t size
   return {at, Block::kWidth, 0};
 }
 
-// Whether the pattern lies at pos; the bytes to pos + 16 are readable.
-inline bool RestFits(const engine::detail::ReplaceJob& job, std::size_t pos) {
-  const char* at = job.text + pos;
-  if (job.fold) {
-    for (std::size_t k = 0; k < job.length; ++k)
-      if (job.fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(job.pattern[k]))
+// Whether the pattern lies at pos: whole blocks compared, the last one ending with the pattern,
+// or one block with the bytes past the pattern left out. No calls, so that the scan's blocks stay
+// in registers. The text is readable to a block past pos, and the pattern a block past its end.
+template <class Block>
+bool RestFits(const char* at, const char* pattern, std::size_t length, const unsigned char* fold) {
+  constexpr std::size_t W = Block::kWidth;
+  if (fold) {
+    for (std::size_t k = 0; k < length; ++k)
+      if (fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(pattern[k]))
         return false;
     return true;
   }
-  if (job.length <= 16) {
-    // Two words each side, the bytes past the pattern masked away.
-    std::uint64_t text[2], pattern[2];
-    std::memcpy(text, at, 16);
-    std::memcpy(pattern, job.pattern, 16);
-    const std::size_t low = job.length < 8 ? job.length : 8, high = job.length - low;
-    const std::uint64_t lowMask = low == 8 ? ~0ull : (1ull << (8 * low)) - 1;
-    const std::uint64_t highMask = high == 8 ? ~0ull : (1ull << (8 * high)) - 1;
-    return ((text[0] ^ pattern[0]) & lowMask) == 0 && ((text[1] ^ pattern[1]) & highMask) == 0;
+  constexpr std::uint32_t full = W == 32 ? ~0u : (1u << W) - 1;
+  if (length < W) {
+    const std::uint32_t wanted = (1u << length) - 1;
+    return ((Block::Load(at) == Block::Load(pattern)).Mask() & wanted) == wanted;
   }
-  return std::memcmp(at, job.pattern, job.length) == 0;
+  for (std::size_t k = 0; k + W < length; k += W)
+    if ((Block::Load(at + k) == Block::Load(pattern + k)).Mask() != full) return false;
+  return (Block::Load(at + length - W) == Block::Load(pattern + length - W)).Mask() == full;
 }
 
-// Every byte is copied with whole-block stores: each block's bytes before a match, the
-// replacement and the block's rest; a store may run past what it means to write, into room the
-// next store overwrites. The candidates of a block are all taken from one comparison.
+// Every byte is copied with whole-block stores, two blocks at a time: the bytes before a match,
+// the replacement and the rest of the two blocks; a store may run past what it means to write,
+// into room the next store overwrites. The candidates of two blocks are taken from one mask.
 template <class Block>
 engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& job,
                                             std::size_t read, std::size_t write) {
-  constexpr std::size_t W = Block::kWidth;
+  constexpr std::size_t W = Block::kWidth, U = 2 * W;
   // Held in locals: stores through char pointers could otherwise change the job, for all the
   // compiler knows, and it would read every field again after each store.
   const char* const text = job.text;
   char* const out = job.out;
   const char* const to = job.to;
+  const char* const pattern = job.pattern;
+  const unsigned char* const fold = job.fold;
   const std::size_t size = job.size, length = job.length, toLength = job.toLength;
   const std::size_t outSize = job.outSize;
   std::size_t wasted = *job.wastedBytes;
   const std::size_t toBlocks = (toLength + W - 1) / W * W;
-  // A block holds at most W matches, each its own store before it and its replacement's.
-  const std::size_t roomForBlock = (W / length + 1) * (toBlocks + W) + 2 * W;
+  // Two blocks hold at most U / length + 1 matches, each with two blocks stored before it and
+  // its replacement's blocks.
+  const std::size_t roomForUnit = (U / length + 1) * (toBlocks + U) + 2 * U;
   const Block first0 = Block::Splat(job.first[0]), first1 = Block::Splat(job.first[1]);
   const Block last0 = Block::Splat(job.last[0]), last1 = Block::Splat(job.last[1]);
-  // Loads reach at most 2 W past a block's start, or the pattern's end with the compared words.
-  const std::size_t reach = std::max(2 * W, length - 1 + W) + 16;
+  const Block middle0 = Block::Splat(job.middle[0]), middle1 = Block::Splat(job.middle[1]);
+  const std::size_t middle = length / 2;
+  auto fits = [&](std::size_t at) -> std::uint64_t {
+    const Block head = Block::Load(text + at);
+    const Block centre = Block::Load(text + at + middle);
+    const Block tail = Block::Load(text + at + length - 1);
+    return (((head == first0) | (head == first1)) & ((centre == middle0) | (centre == middle1)) &
+            ((tail == last0) | (tail == last1)))
+        .Mask();
+  };
+  auto copyTwo = [&](std::size_t from) {
+    Block::Load(text + from).Store(out + write);
+    Block::Load(text + from + W).Store(out + write + W);
+  };
+  // Loads reach two units past a unit's start, and a block past a pattern starting in it.
+  const std::size_t reach = std::max(2 * U, length + U);
   bool room = false;
-  for (std::size_t at = read; at + reach <= size; at += W) {
-    if (outSize - write < roomForBlock) {
+  for (std::size_t at = read; at + reach <= size; at += U) {
+    if (outSize - write < roomForUnit) {
       room = true;
       break;
     }
     if (wasted > 8 * at + 65536) break;
-    if (read >= at + W) continue;  // inside a match from an earlier block
-    const Block head = Block::Load(text + at);
-    const Block tail = Block::Load(text + at + length - 1);
-    std::uint32_t mask =
-        (((head == first0) | (head == first1)) & ((tail == last0) | (tail == last1))).Mask();
-    for (; mask; mask &= mask - 1) {
-      const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctz(mask));
+    if (read >= at + U) continue;  // inside a match from an earlier unit
+    for (std::uint64_t mask = fits(at) | fits(at + W) << W; mask; mask &= mask - 1) {
+      const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctzll(mask));
       if (pos < read) continue;  // within a match just replaced
-      if (length > 2 && !RestFits(job, pos)) {
+      if (length > 2 && !RestFits<Block>(text + pos, pattern, length, fold)) {
         wasted += length;
         continue;
       }
-      Block::Load(text + read).Store(out + write);
+      copyTwo(read);
       write += pos - read;
       for (std::size_t k = 0; k < toLength; k += W) Block::Load(to + k).Store(out + write + k);
       write += toLength;
       read = pos + length;
     }
-    if (read < at + W) {
-      Block::Load(text + read).Store(out + write);
-      write += at + W - read;
-      read = at + W;
+    if (read < at + U) {
+      copyTwo(read);
+      write += at + U - read;
+      read = at + U;
     }
   }
   *job.wastedBytes = wasted;

@@ -92,11 +92,14 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
 Matcher::Copied Matcher::ReplaceByBlocks(std::size_t from, std::string_view to,
                                          std::string& out, std::size_t write) {
   if (!blocks_ || twoWay_ || pattern_.empty()) return {from, write};
-  // The kernel reads whole words and blocks past the pattern's and the replacement's ends.
+  // The kernel reads whole blocks past the pattern's and the replacement's ends.
   std::string pattern = pattern_, replacement(to);
-  pattern.resize(pattern.size() + 16);
+  pattern.resize(pattern.size() + 32);
   replacement.resize(replacement.size() + 32);
-  detail::ReplaceJob job{text_, size_, pattern.data(), pattern_.size(), first_, last_,
+  unsigned char middle[2];
+  if (!FittingBytes(fold_, static_cast<unsigned char>(pattern_[pattern_.size() / 2]), middle))
+    return {from, write};
+  detail::ReplaceJob job{text_, size_, pattern.data(), pattern_.size(), first_, middle, last_,
                          fold_ ? fold_->data() : nullptr, replacement.data(), to.size(),
                          nullptr, 0, &wastedBytes_};
   for (;;) {
