@@ -79,28 +79,42 @@ const Kernels& ActiveKernels();
 
 namespace {  // file-local, as Blocks.h says why
 
-template <class Block>
-engine::detail::FittingBlock FindFittingBlock(const char* text, std::size_t size, std::size_t at,
-                                              std::size_t length, const unsigned char* first,
-                                              const unsigned char* last) {
+template <class Block, bool Folded>
+engine::detail::FittingBlock FindFittingBlockOf(const char* text, std::size_t size, std::size_t at,
+                                                std::size_t length, const unsigned char* first,
+                                                const unsigned char* last) {
   const Block first0 = Block::Splat(first[0]), first1 = Block::Splat(first[1]);
   const Block last0 = Block::Splat(last[0]), last1 = Block::Splat(last[1]);
   for (; at + length - 1 + Block::kWidth <= size; at += Block::kWidth) {
     const Block head = Block::Load(text + at);
     const Block tail = Block::Load(text + at + length - 1);
-    const Block fits = ((head == first0) | (head == first1)) & ((tail == last0) | (tail == last1));
+    Block fits;
+    if constexpr (Folded)
+      fits = ((head == first0) | (head == first1)) & ((tail == last0) | (tail == last1));
+    else
+      fits = (head == first0) & (tail == last0);
     if (const std::uint32_t mask = fits.Mask()) return {at, Block::kWidth, mask};
   }
   return {at, Block::kWidth, 0};
 }
 
+// Where each end has one fitting byte (bytes compared exactly), half the comparisons.
+template <class Block>
+engine::detail::FittingBlock FindFittingBlock(const char* text, std::size_t size, std::size_t at,
+                                              std::size_t length, const unsigned char* first,
+                                              const unsigned char* last) {
+  return first[0] == first[1] && last[0] == last[1]
+             ? FindFittingBlockOf<Block, false>(text, size, at, length, first, last)
+             : FindFittingBlockOf<Block, true>(text, size, at, length, first, last);
+}
+
 // Whether the pattern lies at pos: whole blocks compared, the last one ending with the pattern,
 // or one block with the bytes past the pattern left out. No calls, so that the scan's blocks stay
 // in registers. The text is readable to a block past pos, and the pattern a block past its end.
-template <class Block>
+template <class Block, bool Folded>
 bool RestFits(const char* at, const char* pattern, std::size_t length, const unsigned char* fold) {
   constexpr std::size_t W = Block::kWidth;
-  if (fold) {
+  if constexpr (Folded) {
     for (std::size_t k = 0; k < length; ++k)
       if (fold[static_cast<unsigned char>(at[k])] != static_cast<unsigned char>(pattern[k]))
         return false;
@@ -119,9 +133,9 @@ bool RestFits(const char* at, const char* pattern, std::size_t length, const uns
 // Every byte is copied with whole-block stores, two blocks at a time: the bytes before a match,
 // the replacement and the rest of the two blocks; a store may run past what it means to write,
 // into room the next store overwrites. The candidates of two blocks are taken from one mask.
-template <class Block>
-engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& job,
-                                            std::size_t read, std::size_t write) {
+template <class Block, bool Folded>
+engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& job,
+                                              std::size_t read, std::size_t write) {
   constexpr std::size_t W = Block::kWidth, U = 2 * W;
   // Held in locals: stores through char pointers could otherwise change the job, for all the
   // compiler knows, and it would read every field again after each store.
@@ -141,12 +155,18 @@ engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& jo
   const Block last0 = Block::Splat(job.last[0]), last1 = Block::Splat(job.last[1]);
   const Block middle0 = Block::Splat(job.middle[0]), middle1 = Block::Splat(job.middle[1]);
   const std::size_t middle = length / 2;
+  // Exact bytes have one fitting byte each: half the comparisons.
+  auto fitting = [](Block bytes, Block fit0, Block fit1) {
+    if constexpr (Folded) return (bytes == fit0) | (bytes == fit1);
+    else return bytes == fit0;
+  };
   auto fits = [&](std::size_t at) -> std::uint64_t {
     const Block head = Block::Load(text + at);
+    if (length == 1) return fitting(head, first0, first1).Mask();
     const Block centre = Block::Load(text + at + middle);
     const Block tail = Block::Load(text + at + length - 1);
-    return (((head == first0) | (head == first1)) & ((centre == middle0) | (centre == middle1)) &
-            ((tail == last0) | (tail == last1)))
+    return (fitting(head, first0, first1) & fitting(centre, middle0, middle1) &
+            fitting(tail, last0, last1))
         .Mask();
   };
   auto copyTwo = [&](std::size_t from) {
@@ -166,7 +186,7 @@ engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& jo
     for (std::uint64_t mask = fits(at) | fits(at + W) << W; mask; mask &= mask - 1) {
       const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctzll(mask));
       if (pos < read) continue;  // within a match just replaced
-      if (length > 2 && !RestFits<Block>(text + pos, pattern, length, fold)) {
+      if (length > 2 && !RestFits<Block, Folded>(text + pos, pattern, length, fold)) {
         wasted += length;
         continue;
       }
@@ -184,6 +204,13 @@ engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& jo
   }
   *job.wastedBytes = wasted;
   return {read, write, room};
+}
+
+template <class Block>
+engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& job,
+                                            std::size_t read, std::size_t write) {
+  return job.fold ? ReplaceEachOf<Block, true>(job, read, write)
+                  : ReplaceEachOf<Block, false>(job, read, write);
 }
 
 // Every changing byte is compared with the whole block, and its new byte selected where it

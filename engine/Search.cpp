@@ -91,7 +91,10 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
 
 Matcher::Copied Matcher::ReplaceByBlocks(std::size_t from, std::string_view to,
                                          std::string& out, std::size_t write) {
-  if (!blocks_ || twoWay_ || pattern_.empty()) return {from, write};
+  // A long replacement is copied whole either way, and the room the scan keeps for a block's
+  // worth of its copies would be large: the caller's search goes on instead.
+  if (!blocks_ || twoWay_ || pattern_.empty() || to.size() > kLongestBlockCopied)
+    return {from, write};
   // The kernel reads whole blocks past the pattern's and the replacement's ends.
   std::string pattern = pattern_, replacement(to);
   pattern.resize(pattern.size() + 32);

@@ -13,6 +13,7 @@
 
 #include "engine/Replace.h"
 #include "engine/ReplaceStage.h"
+#include "engine/Search.h"
 #include "engine/Simd.h"
 #include "platform/CodePage.h"
 
@@ -268,7 +269,8 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
 
 // Pieces of kilobytes, which the stages copy block by block, replacing as they go: at each block
 // type, matches dense and sparse, patterns shorter and longer than the compared words and the
-// blocks, replacements empty to several blocks long (the copy's room grows under the scan).
+// blocks, replacements empty to several blocks long (the copy's room grows under the scan) and
+// longer than the copy takes on.
 class BlockCopy : public testing::TestWithParam<VectorLevel> {
  protected:
   void SetUp() override { UseVectorLevelForTesting(GetParam()); }
@@ -287,7 +289,9 @@ TEST_P(BlockCopy, LongPiecesStreamLikeTheWholeText) {
       few.alphabet.resize(2 + round % 2);
       const std::string text = RandomText(few, 2000 + random() % 6000, random);
       std::string from = RandomText(few, 1 + random() % (round % 3 == 0 ? 40 : 4), random);
-      const std::string to = std::string(random() % (round % 4 == 0 ? 90 : 6), 'x');
+      const std::size_t longest = round % 8 == 0 ? Matcher::kLongestBlockCopied + 50
+                                  : round % 4 == 0 ? 90 : 6;
+      const std::string to = std::string(random() % longest, 'x');
       std::vector<std::size_t> sizes;
       for (int i = 0; i < 4; ++i) sizes.push_back(100 + random() % 5000);
       const std::vector<Replacement> pairs = {{from, to}, {"b", "yy"}};

@@ -45,6 +45,8 @@ class Matcher {
   // and may end longer than write. Occurrences are the ones Next would give from `from`.
   Copied ReplaceByBlocks(std::size_t from, std::string_view to, std::string& out,
                          std::size_t write);
+  // The longest replacement ReplaceByBlocks copies; it leaves the whole text for longer ones.
+  static constexpr std::size_t kLongestBlockCopied = 256;
 
  private:
   bool RestMatchesAt(std::size_t at) const;
