@@ -1,6 +1,7 @@
-// The streamed pairs changing each piece where it lies: a replacement no longer than its pattern
-// is made in the piece's own buffer, as on a whole text, and a piece where the pattern does not
-// occur is not copied at all; the sequence hands one buffer from stage to stage.
+// The streamed pairs changing each piece with two buffers that change places: a piece where the
+// pattern occurs is copied into the other buffer with its replacements made on the way, block by
+// block, and a piece where it does not occur is not copied at all; the sequence hands the two
+// buffers from stage to stage.
 #include <algorithm>
 #include <cstring>
 #include <optional>

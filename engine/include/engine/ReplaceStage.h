@@ -29,9 +29,9 @@ class ReplaceStage {
 
   // Appends to out what the piece settles; keeps back what may still begin a match.
   void Push(std::string_view piece, std::string& out);
-  // The same with the piece changed into what it settles where it lies: a replacement no longer
-  // than its pattern is made in the piece's own buffer, a longer one in spare, which then
-  // changes places with it. No copy of the piece is made where the pattern does not occur.
+  // The same with the piece changed into what it settles: where the pattern occurs, the piece
+  // is copied into spare with the replacements made, and spare changes places with it. No copy
+  // of the piece is made where the pattern does not occur.
   // patternAbsent: the caller knows that the pattern cannot occur in the piece with what the
   // stage holds, which then is not searched (only a partial match at its end is looked for).
   void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul,
