@@ -11,8 +11,8 @@
 #include "engine/LineBreaks.h"
 #include "engine/Replace.h"
 #include "engine/Search.h"
-#include "engine/Simd.h"
 #include "engine/TwoWay.h"
+#include "EachBlockType.h"
 
 using namespace engine;
 
@@ -99,14 +99,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // Runs each test once for each block type.
-class FastPaths : public testing::TestWithParam<VectorLevel> {
- protected:
-  void SetUp() override { UseVectorLevelForTesting(GetParam()); }
-  void TearDown() override { UseVectorLevelForTesting(AvailableVectorLevels().back()); }
-};
+class FastPaths : public EachBlockType {};
 
-INSTANTIATE_TEST_SUITE_P(EachBlockType, FastPaths, testing::ValuesIn(AvailableVectorLevels()),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+RUN_AT_EACH_BLOCK_TYPE(FastPaths);
 
 }  // namespace
 

@@ -14,8 +14,8 @@
 #include "engine/Replace.h"
 #include "engine/ReplaceStage.h"
 #include "engine/Search.h"
-#include "engine/Simd.h"
 #include "platform/CodePage.h"
+#include "EachBlockType.h"
 
 using namespace engine;
 using platform::CodePage;
@@ -271,14 +271,9 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
 // type, matches dense and sparse, patterns shorter and longer than the compared words and the
 // blocks, replacements empty to several blocks long (the copy's room grows under the scan) and
 // longer than the copy takes on.
-class BlockCopy : public testing::TestWithParam<VectorLevel> {
- protected:
-  void SetUp() override { UseVectorLevelForTesting(GetParam()); }
-  void TearDown() override { UseVectorLevelForTesting(AvailableVectorLevels().back()); }
-};
+class BlockCopy : public EachBlockType {};
 
-INSTANTIATE_TEST_SUITE_P(EachBlockType, BlockCopy, testing::ValuesIn(AvailableVectorLevels()),
-                         [](const auto& info) { return std::string(Name(info.param)); });
+RUN_AT_EACH_BLOCK_TYPE(BlockCopy);
 
 TEST_P(BlockCopy, LongPiecesStreamLikeTheWholeText) {
   std::mt19937 random(1216);
