@@ -85,7 +85,7 @@ TEST(WineCommandLine, WithDialogsOnTheErrorBoxIsAnsweredAndTheRunEnds) {
   ASSERT_TRUE(box) << run.folder.Stderr();
   // The box is still up: nothing is written until it is answered.
   EXPECT_FALSE(Exists(run.folder.File("ScrubSemaphore.txt")));
-  x.Keys({"Return"});
+  EXPECT_TRUE(AnswerBox(x, *box, {{"Return"}}));
   EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
   EXPECT_EQ(ReadFileBytes(run.folder.File("ScrubSemaphore.txt")),
             expected::UncarriedStatus("U+FF5C", "1252"));

@@ -55,7 +55,7 @@ TEST(WineInformation, ShownInABoxWithNowhereToWrite) {
   ChildProcess program = folder.Start({"--help"});
   const std::optional<ScreenWindow> box = WaitForBox(x, "Quillomar");
   ASSERT_TRUE(box) << folder.Stderr();
-  x.Keys({"Return"});
+  EXPECT_TRUE(AnswerBox(x, *box, {{"Return"}}));
   EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
   EXPECT_EQ(FolderContents(folder), before);
 }

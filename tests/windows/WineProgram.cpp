@@ -1,6 +1,8 @@
 #include "tests/windows/WineProgram.h"
 
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -134,4 +136,76 @@ std::optional<unsigned long> WindowOpacity(const XTools& x, WindowId Window) {
   const std::string value = x.Property(Window, "_NET_WM_WINDOW_OPACITY");
   if (value.empty()) return std::nullopt;
   return std::stoul(value, nullptr, 0);
+}
+
+std::optional<unsigned long> FormOpacity(const XTools& x, std::optional<unsigned long> Awaited,
+                                         std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  std::optional<unsigned long> seen;
+  do {
+    // The form looked for again each time: a window of a run just ended may still be listed.
+    if (const std::optional<ScreenWindow> form = FormWindow(x)) {
+      seen = WindowOpacity(x, form->Id);
+      if (seen == Awaited) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return seen;
+}
+
+namespace {
+
+// What the screen shows, for a failure's message.
+std::string ScreenReport(const XTools& x, const ScreenWindow& Box) {
+  std::ostringstream report;
+  report << "box " << Box.Id << (x.IsVisible(Box.Id) ? " still up" : " gone") << ", focus on "
+         << x.FocusedWindow() << ", visible windows:";
+  for (const WindowId id : x.FindVisible("")) report << ' ' << id;
+  return report.str();
+}
+
+// Whether the box went within Limit.
+bool WaitUntilGone(const XTools& x, WindowId Box, std::chrono::milliseconds Limit) {
+  const auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (x.IsVisible(Box)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+}  // namespace
+
+::testing::AssertionResult AnswerBox(const XTools& x, const ScreenWindow& Box,
+                                     const BoxPresses& Presses,
+                                     const std::function<void()>& BeforeLast) {
+  if (Presses.empty()) return ::testing::AssertionFailure() << "no presses to answer with";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (std::size_t i = 0; i + 1 < Presses.size(); ++i) {
+    x.Keys(Presses[i]);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!x.IsVisible(Box.Id))
+      return ::testing::AssertionFailure()
+             << "answered by press " << i + 1 << " of " << Presses.size();
+  }
+  if (BeforeLast) BeforeLast();
+  const std::vector<std::string>& last = Presses.back();
+  x.Keys(last);
+  for (int typed = 1;; ++typed) {
+    // Typed again only when nothing else can take it: one key, the box still up with the focus.
+    const bool mayTypeAgain = typed < 3 && last.size() == 1;
+    if (WaitUntilGone(x, Box.Id, std::chrono::seconds(mayTypeAgain ? 4 : 20))) {
+      if (typed > 1)
+        std::cout << "[   NOTE   ] the box went once its last key was typed " << typed
+                  << " times\n";
+      return ::testing::AssertionSuccess();
+    }
+    if (!mayTypeAgain || x.FocusedWindow() != Box.Id) {
+      if (mayTypeAgain && WaitUntilGone(x, Box.Id, std::chrono::seconds(16)))
+        return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << "the box did not go after its last press was typed "
+                                           << typed << " time(s): " << ScreenReport(x, Box);
+    }
+    x.Keys(last);
+  }
 }

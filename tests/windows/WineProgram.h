@@ -8,11 +8,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -90,6 +93,22 @@ std::optional<ScreenWindow> FormWindow(const XTools& X);
 // The window's opacity as the X server has it (_NET_WM_WINDOW_OPACITY, 0 to 0xFFFFFFFF);
 // nullopt when the property is not set, which means opaque.
 std::optional<unsigned long> WindowOpacity(const XTools& X, WindowId Window);
+// The form's opacity once it is Awaited, or as it stands when Limit has passed without that.
+// Wine hands a layered window's alpha to the X server in its own time; one look may come early.
+std::optional<unsigned long> FormOpacity(const XTools& X, std::optional<unsigned long> Awaited,
+                                         std::chrono::milliseconds Limit = std::chrono::seconds(5));
+
+// Key presses as a user makes them on a box: each press is one or more keys typed together.
+using BoxPresses = std::vector<std::vector<std::string>>;
+// Answers Box as a user does: a moment's look at the box first, then the presses a second apart,
+// each but the last leaving the box up; then waits for the box to go. A box that is still up and
+// focused a few seconds after its last press, when that press is one key, gets it again (a user
+// presses again when nothing happened), at most twice: under load Wine has been seen to drop a
+// key typed as a box appeared. BeforeLast runs just before the last press. Fails, with what the
+// screen showed, when a press before the last took the box down or the box never went.
+::testing::AssertionResult AnswerBox(const XTools& X, const ScreenWindow& Box,
+                                     const BoxPresses& Presses,
+                                     const std::function<void()>& BeforeLast = nullptr);
 
 inline constexpr int kFormWidth = 394;
 inline constexpr int kFormHeight = 236;

@@ -206,6 +206,6 @@ TEST(WineResources, TheRunningProgramTakesItsManifestAndShowsItsIcon) {
   for (const IconImage& icon : icons)
     EXPECT_GT(TileShare(icon), 0.3) << icon.width << "x" << icon.height;
 
-  x.Keys({"Return"});
+  EXPECT_TRUE(AnswerBox(x, *box, {{"Return"}}));
   EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
 }

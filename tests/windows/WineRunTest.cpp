@@ -337,8 +337,8 @@ TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
     ASSERT_TRUE(form);
     EXPECT_EQ(form->Geometry.Left, (screenWidth - kFormWidth) / 2);
     EXPECT_EQ(form->Geometry.Top, (screenHeight - kFormHeight) / 2);
-    EXPECT_EQ(WindowOpacity(x, form->Id), c.opacity);
-    x.Keys({"Return"});
+    EXPECT_EQ(FormOpacity(x, c.opacity), c.opacity);
+    EXPECT_TRUE(AnswerBox(x, *box, {{"Return"}}));
     EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
   }
 }
@@ -364,14 +364,15 @@ TEST(WineProgram, FormIsScaledToTheSystemDpi) {
   WineProgramFolder folder;
   WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
   ChildProcess program = folder.Start({"::VIS=T|::STT=zzz|a=b"});
-  ASSERT_TRUE(WaitForBox(x, "Error")) << folder.Stderr();
+  const std::optional<ScreenWindow> box = WaitForBox(x, "Error");
+  ASSERT_TRUE(box) << folder.Stderr();
   std::optional<WindowInfo> form;
   for (const WindowId id : x.FindVisible("^Quillomar$")) form = x.InfoIfThere(id);
   ASSERT_TRUE(form);
   EXPECT_EQ(form->Geometry.Width, kFormWidth * 3 / 2);
   EXPECT_EQ(form->Geometry.Height, kFormHeight * 3 / 2);
   EXPECT_EQ(form->Geometry.Left, (screenWidth - kFormWidth * 3 / 2) / 2);
-  x.Keys({"Return"});
+  EXPECT_TRUE(AnswerBox(x, *box, {{"Return"}}));
   EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
 }
 
@@ -417,14 +418,10 @@ TEST(WineProgram, BoxKeyTable) {
       EXPECT_EQ(box->Geometry.Left, (screenWidth - kFormWidth) / 2);
       EXPECT_EQ(box->Geometry.Top, (screenHeight - kFormHeight) / 2);
     }
-    for (std::size_t i = 0; i < c.presses.size(); ++i) {
-      if (i + 1 == c.presses.size() && holder) holder->Release();  // free before the answer
-      x.Keys(c.presses[i]);
-      if (i + 1 < c.presses.size()) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_TRUE(x.IsVisible(box->Id)) << "answered by the keys before the last";
-      }
-    }
+    // The file is freed just before the answer, so that Retry finds it free.
+    EXPECT_TRUE(AnswerBox(x, *box, c.presses, [&] {
+      if (holder) holder->Release();
+    }));
     EXPECT_EQ(program.Wait(std::chrono::seconds(30)), 0);
     ExpectOutput(folder, s.out);
     ExpectStatus(folder, s.status);
