@@ -132,8 +132,10 @@ void WindowStage::Push(std::string_view piece, std::string& out) {
 }
 
 std::string_view WindowStage::Pass(std::string_view piece, std::string& scratch) {
+  // The whole piece lies in the window only while the window's end lies at or past the piece's
+  // end; a window that closed before seen_ takes none of it.
   if (!startText_.open && !endText_.open && windowBegin_ <= seen_ && decided_ == seen_ &&
-      windowEnd_ - seen_ >= piece.size()) {
+      windowEnd_ >= seen_ && windowEnd_ - seen_ >= piece.size()) {
     seen_ += piece.size();
     decided_ = seen_;
     passed_ += piece.size();
