@@ -1,50 +1,34 @@
-// The 1-based string routines: positions and flags of the platform's contract, turned into the
-// engine's 0-based calls; the few routines the engine does not need are here in full.
+// The 1-based string routines of the platform's contract. They work on the command string's
+// short texts, never on the run's text, which goes through the engine.
 #include "platform/Strings.h"
 
 #include <algorithm>
 
-#include "engine/Replace.h"
-#include "engine/Search.h"
-#include "platform/CodePage.h"
 #include "platform/Exceptions.h"
 
 namespace platform {
-namespace {
 
-// The engine's 0-based start of a search from a 1-based Offset (below 1 starts at the first).
-std::size_t ZeroBased(TextPos Offset) { return Offset < 1 ? 0 : static_cast<std::size_t>(Offset - 1); }
-
-TextPos OneBased(std::size_t at) { return at == std::string_view::npos ? 0 : static_cast<TextPos>(at) + 1; }
-
-const engine::CaseFolding* Folding(TReplaceFlags Flags) {
-  return Flags == TReplaceFlags::rfReplaceAllIgnoreCase ? &CodePage::System() : nullptr;
-}
-
-}  // namespace
-
-TextPos Pos(std::string_view SubStr, std::string_view S) { return PosEx(SubStr, S, 1); }
-
-TextPos PosEx(std::string_view SubStr, std::string_view S, TextPos Offset) {
-  return OneBased(engine::FindBytes(S, SubStr, ZeroBased(Offset)));
-}
-
-void StringReplaceInPlace(std::string& S, std::string_view OldPattern,
-                          std::string_view NewPattern, TReplaceFlags Flags) {
-  engine::ReplaceAll(S, OldPattern, NewPattern, Folding(Flags));
+TextPos Pos(std::string_view SubStr, std::string_view S) {
+  if (SubStr.empty()) return 0;
+  const std::size_t at = S.find(SubStr);
+  return at == std::string_view::npos ? 0 : static_cast<TextPos>(at) + 1;
 }
 
 std::string StringReplace(std::string_view S, std::string_view OldPattern,
-                          std::string_view NewPattern, TReplaceFlags Flags) {
-  std::string result(S);
-  StringReplaceInPlace(result, OldPattern, NewPattern, Flags);
+                          std::string_view NewPattern) {
+  const std::size_t nul = S.find('\0');
+  const std::string_view scanned = S.substr(0, nul);
+  std::string result;
+  std::size_t from = 0;
+  if (!OldPattern.empty()) {
+    for (std::size_t at; (at = scanned.find(OldPattern, from)) != std::string_view::npos;
+         from = at + OldPattern.size()) {
+      result.append(scanned.substr(from, at - from));
+      result.append(NewPattern);
+    }
+  }
+  result.append(S.substr(from));
   return result;
-}
-
-TextPos PosExInLowerCase(std::string_view LowerSubStr, std::string_view S, TextPos Offset) {
-  const std::size_t from = ZeroBased(Offset);
-  engine::Matcher matcher(S, LowerSubStr, &engine::AsciiLowerTable());
-  return OneBased(from < S.size() ? matcher.Next(from) : std::string_view::npos);
 }
 
 std::string LowerCase(std::string_view S) {
@@ -52,19 +36,6 @@ std::string LowerCase(std::string_view S) {
   for (char& c : result)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return result;
-}
-
-std::string MidStr(std::string_view S, TextPos Start, TextPos Count) {
-  if (Count < 1) return {};
-  const TextPos first = Start < 1 ? 0 : Start - 1;
-  if (first >= static_cast<TextPos>(S.size())) return {};
-  return std::string(S.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(Count)));
-}
-
-std::string RightStr(std::string_view S, TextPos Count) {
-  if (Count < 1) return {};
-  const std::size_t n = std::min<std::size_t>(S.size(), static_cast<std::size_t>(Count));
-  return std::string(S.substr(S.size() - n));
 }
 
 std::int32_t StrToInt(std::string_view S) {

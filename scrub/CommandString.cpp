@@ -22,7 +22,7 @@ char UpperLetter(const std::string& s, std::size_t i) {
 bool BeginsWith(const std::string& s, char upperLetter) { return UpperLetter(s, 0) == upperLetter; }
 
 void ReplaceToken(std::string& WorkStr, std::string_view Token, std::string_view Replacement) {
-  WorkStr = StringReplace(WorkStr, Token, Replacement, TReplaceFlags::rfReplaceAll);
+  WorkStr = StringReplace(WorkStr, Token, Replacement);
 }
 
 std::int32_t SetIntVal(const std::string& TheStr, std::int32_t TheDefault) {

@@ -13,7 +13,6 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
-#include "platform/ReadWhole.h"
 #include "platform/ReplaceThroughTemporary.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/posix/SystemCalls.h"
@@ -115,12 +114,6 @@ std::size_t FileReader::Read(char* into, std::size_t room) {
   const ssize_t n = posix::Read(Fd(file_), into, std::min(room, kMaxPiece));
   if (n < 0) ThrowError("read", path_, errno);
   return static_cast<std::size_t>(n);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  FileReader reader(path);
-  return ReadWhole(reader.SizeWhenOpened(),
-                   [&](char* into, std::size_t room) { return reader.Read(into, room); });
 }
 
 namespace {

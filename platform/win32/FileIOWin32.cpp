@@ -12,7 +12,6 @@
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileRoutines.h"
-#include "platform/ReadWhole.h"
 #include "platform/ReplaceThroughTemporary.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/win32/SystemCalls.h"
@@ -166,12 +165,6 @@ std::size_t FileReader::Read(char* into, std::size_t room) {
   if (!win32::Read(Handle(file_), into, static_cast<DWORD>(std::min(room, kMaxPiece)), &n))
     ThrowError("read", path_, ::GetLastError());
   return static_cast<std::size_t>(n);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  FileReader reader(path);
-  return ReadWhole(reader.SizeWhenOpened(),
-                   [&](char* into, std::size_t room) { return reader.Read(into, room); });
 }
 
 std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,

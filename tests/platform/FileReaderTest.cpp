@@ -79,12 +79,11 @@ TEST(FileReader, RefusesWhatReadingTheFileWholeRefusesInTheSameWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(RaisedMessage([&] { FileReader reader(c.path); }), c.message);
-    EXPECT_EQ(RaisedMessage([&] { platform::ReadWholeFile(c.path); }), c.message);
   }
   alarm(0);
 }
 
-TEST(FileReader, AReadThatFailsIsRaisedNamingTheFileAsAWholeReadRaisesIt) {
+TEST(FileReader, AReadThatFailsIsRaisedNamingTheFile) {
   TempFolder folder;
   const std::string file = folder.File("RawData.txt");
   WriteFileBytes(file, "text\r\n");
@@ -93,5 +92,4 @@ TEST(FileReader, AReadThatFailsIsRaisedNamingTheFileAsAWholeReadRaisesIt) {
   FailingCall failing("read", EIO);
   char into[16];
   EXPECT_EQ(RaisedMessage([&] { reader.Read(into, sizeof into); }), expected);
-  EXPECT_EQ(RaisedMessage([&] { platform::ReadWholeFile(file); }), expected);
 }

@@ -328,7 +328,10 @@ TEST(FileReplacement, WorksInAFolderDeeperThanThePathLimit) {
   const std::string file = deep + "/ModData.txt";
   platform::ReplaceWholeFile(file, "first\r\n");
   platform::ReplaceWholeFile(file, "second\r\n");
-  EXPECT_EQ(platform::ReadWholeFile(file), "second\r\n");
+  // The platform's reader reaches the file where the C library's cannot.
+  platform::FileReader reader(file);
+  char read[64];
+  EXPECT_EQ(std::string(read, reader.Read(read, sizeof read)), "second\r\n");
   platform::RemoveTemporariesOfDeadRuns(file);
   close(dir);
   const int top = open(root.Path().c_str(), O_PATH | O_DIRECTORY);

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "scrub/Window.h"
+#include "tests/support/WindowThroughScrub.h"
 #include "tests/scrub/WholeTextWindow.h"
 #include "tests/support/RecordedPrompt.h"
 
@@ -73,7 +73,7 @@ TEST(StreamedWindow, EveryPieceSizeGivesTheWholeTextsWindowBoxesAndStatus) {
       SCOPED_TRACE("round " + std::to_string(round) + ", pieces of " + std::to_string(piece));
       const Outcome streamed = CutWith(
           [piece](std::string t, const RunOptions& o, RunStatus& s, Prompt& p) {
-            return CutWindow(std::move(t), o, s, p, piece);
+            return through_scrub::CutWindow(t, o, s, p, piece);
           },
           text, options, answers);
       ExpectSame(streamed, whole);
@@ -94,7 +94,7 @@ TEST(StreamedWindow, ALongTextWithTheWindowFarIn) {
     SCOPED_TRACE(piece);
     RunStatus status;
     RecordedPrompt prompt;
-    EXPECT_EQ(CutWindow(text, options, status, prompt, piece), text.substr(200001, 50005));
+    EXPECT_EQ(through_scrub::CutWindow(text, options, status, prompt, piece), text.substr(200001, 50005));
     EXPECT_TRUE(prompt.Boxes.empty());
   }
 }

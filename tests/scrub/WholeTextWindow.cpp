@@ -2,15 +2,26 @@
 
 #include <algorithm>
 
-#include "platform/Strings.h"
 #include "scrub/Failures.h"
-
-using namespace platform;
 
 namespace reference {
 namespace {
 
+using TextPos = std::int64_t;
+
 TextPos Length(const std::string& s) { return static_cast<TextPos>(s.size()); }
+
+std::string LowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The 1-based position of what in s at or after the 1-based from, 0 when it is not there.
+TextPos PosEx(const std::string& what, const std::string& s, TextPos from) {
+  const std::size_t at = s.find(what, static_cast<std::size_t>(from - 1));
+  return at == std::string::npos ? 0 : static_cast<TextPos>(at) + 1;
+}
 
 }  // namespace
 
@@ -24,11 +35,10 @@ std::string CutWindow(std::string InputText, const RunOptions& Options, RunStatu
   if (!Options.StartText.empty() && StartPos < 1) {
     std::string StartText = Options.StartText;
     if (Options.STTCaseSensitive) {
-      StartPos = Pos(StartText, InputText);
+      StartPos = PosEx(StartText, InputText, 1);
     } else {
-      // The lower-case text is searched without making a lower-case copy of it.
       StartText = LowerCase(StartText);
-      StartPos = PosExInLowerCase(StartText, InputText, 1);
+      StartPos = PosEx(StartText, LowerCase(InputText), 1);
     }
     if (StartPos == 0) Meet(Status, Error_Type::etStartSrchFail, {StartText}, Options, Asked);
   }
@@ -42,7 +52,7 @@ std::string CutWindow(std::string InputText, const RunOptions& Options, RunStatu
       EndPos = PosEx(EndText, InputText, searchFrom);
     } else {
       EndText = LowerCase(EndText);
-      EndPos = PosExInLowerCase(EndText, InputText, searchFrom);
+      EndPos = PosEx(EndText, LowerCase(InputText), searchFrom);
     }
     if (EndPos > 0 && EndPos > StartPos) {
       TheCount = Length(EndText) + EndPos - StartPos;
@@ -59,7 +69,9 @@ std::string CutWindow(std::string InputText, const RunOptions& Options, RunStatu
 
   if (Status.Stopped()) return {};
   if (TheCount < 1) return InputText;  // moved out, not copied
-  return MidStr(InputText, StartPos, TheCount);
+  const TextPos first = StartPos < 1 ? 0 : StartPos - 1;
+  if (first >= Length(InputText)) return {};
+  return InputText.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(TheCount));
 }
 
 }  // namespace reference

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "platform/CodePage.h"
-#include "scrub/Window.h"
+#include "scrub/Scrub.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/RecordedPrompt.h"
+#include "tests/support/WindowThroughScrub.h"
 
 using platform::TModalResult;
 using platform::TMsgDlgButtons;
+using through_scrub::CutWindow;
 
 namespace {
 
@@ -118,13 +120,16 @@ TEST(Window, SearchMessagesNameTheTextInQuotes) {
   EXPECT_EQ(prompt.Boxes[2].Text, expected::kPosBeyondEndBox);
 }
 
-TEST(ApplyPairs, InTableOrderWithoutCaseInTheCodePageGiven) {
-  PairTable pairs;
-  pairs[0] = {"\xE9t\xE9", "summer"};  // été in Windows-1252
-  pairs[1] = {"", "never"};
-  pairs[2] = {"summer", "winter"};
-  pairs[MaxPair] = {"winter", "the last slot is never applied"};
-  const platform::CodePage& page = platform::CodePage::Windows1252();
-  EXPECT_EQ(ApplyPairs("\xC9T\xC9 and \xE9t\xE9", pairs, false, page), "winter and winter");
-  EXPECT_EQ(ApplyPairs("\xC9T\xC9 and \xE9t\xE9", pairs, true, page), "\xC9T\xC9 and winter");
+TEST(Pairs, InTableOrderWithoutCaseInTheCodePageGiven) {
+  // été in Windows-1252; an empty left string replaces nothing.
+  const std::string pairs = "\xE9t\xE9=summer|=never|summer=winter";
+  for (const bool withCase : {true, false}) {
+    ScrubRequest request;
+    request.CommStr = pairs + (withCase ? "" : "|::RCS=F");
+    request.InputText = [] { return std::string("\xC9T\xC9 and \xE9t\xE9"); };
+    request.Page = &platform::CodePage::Windows1252();
+    const ScrubResult result = Scrub(request);
+    ASSERT_TRUE(result.Output);
+    EXPECT_EQ(*result.Output, withCase ? "\xC9T\xC9 and winter" : "winter and winter");
+  }
 }

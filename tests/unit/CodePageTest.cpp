@@ -4,12 +4,11 @@
 #include <stdlib.h>
 
 #include "lib/StringsOps.h"
+#include "engine/ReplaceStage.h"
 #include "platform/CodePage.h"
 #include "platform/Strings.h"
 
 using platform::CodePage;
-using platform::StringReplace;
-using platform::TReplaceFlags;
 
 namespace {
 
@@ -28,9 +27,15 @@ class UnderLocale {
   std::unique_ptr<CodePage> page_;
 };
 
+// The pattern replaced ignoring case in the system's code page, as the run's pairs replace it.
 std::string IgnoringCase(const std::string& s, const std::string& pattern,
                          const std::string& replacement = "x") {
-  return StringReplace(s, pattern, replacement, TReplaceFlags::rfReplaceAllIgnoreCase);
+  const engine::Replacement pair{pattern, replacement};
+  engine::ReplaceSequenceStage stage({&pair, 1}, &CodePage::System());
+  std::string out;
+  stage.Push(s, out);
+  stage.Finish(out);
+  return out;
 }
 
 struct ReplaceCase { std::string text, pattern, expected; };
@@ -50,6 +55,8 @@ TEST(CodePage, CLocaleIsWindows1252) {
                       {"\xFF\x9F", "\xFF", "xx"},    // y diaeresis
                       {"\xFE\xDE", "\xFE", "xx"},    // thorn, the last of the range a grave .. thorn
                       {"\x9A\x8A", "\x9A", "xx"},    // s caron
+                      {"\xDF\x53", "\xDF", "x\x53"},  // sharp s only matches itself
+                      {"\xF7\xD7", "\xF7", "x\xD7"},  // division and multiplication: no letters
                       {"\x81\x8D\x8F\x90\x9D", "\x8D", "\x81x\x8F\x90\x9D"}});  // undefined bytes
   EXPECT_EQ(locale.Page().ToUtf8("\x80\xE9"), "\xE2\x82\xAC\xC3\xA9");
 }
@@ -66,9 +73,6 @@ TEST(CodePage, Utf8ComparesCharacters) {
       {"\xC3 \xC3\xA4", "\xC3", "x \xC3\xA4"},
       {"\xD0\xB0\xD0\x90", "\xD0\xB0", "xx"},          // Cyrillic a
   });
-  // Case-sensitive replacement stays byte-exact.
-  EXPECT_EQ(StringReplace("\xC3\xA4\xC3\x84", "\xC3\xA4", "x", TReplaceFlags::rfReplaceAll),
-            "x\xC3\x84");
 }
 
 TEST(CodePage, SingleByteCharsetsHaveTheirOwnLetters) {

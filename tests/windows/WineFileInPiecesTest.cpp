@@ -1,7 +1,8 @@
 // The platform's Windows file side in pieces under Wine, through FileInPieces.exe (built beside
 // the program): a file read in pieces of any size whole and in order while others may read it
-// but not write it, the same refusals as reading it whole, and a replacement written in pieces
-// that leaves the old file to every reader until it is committed and nothing when it is dropped.
+// but not write it, a missing file or a folder refused naming it, and a replacement written in
+// pieces that leaves the old file to every reader until it is committed and nothing when it is
+// dropped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,7 +80,7 @@ TEST(WineFileInPieces, AFileIsReadInPiecesOfAnySizeWhileOthersMayReadButNotWrite
   }
 }
 
-TEST(WineFileInPieces, ReadingInPiecesRefusesWhatReadingWholeRefusesInTheSameWords) {
+TEST(WineFileInPieces, ReadingRefusesAMissingFileAndAFolderNamingThem) {
   TempFolder folder, scratch;
   struct Case {
     std::string path;
@@ -97,9 +98,6 @@ TEST(WineFileInPieces, ReadingInPiecesRefusesWhatReadingWholeRefusesInTheSameWor
         RunHelper(scratch, {"read", c.path, "4096", WindowsName(scratch.File("copy"))});
     EXPECT_EQ(inPieces.exitCode, 1);
     EXPECT_EQ(inPieces.printed.rfind(c.message, 0), 0u) << inPieces.printed;
-    const HelperRun whole = RunHelper(scratch, {"readwhole", c.path});
-    EXPECT_EQ(whole.exitCode, 1);
-    EXPECT_EQ(whole.printed, inPieces.printed);
   }
 }
 

@@ -19,8 +19,7 @@ namespace platform {
 // Linux has no such share modes).
 class FileReader {
  public:
-  // Opened as ReadWholeFile opens it, and refused in the same words: a missing file, or
-  // anything but a regular file, raises here.
+  // A missing file, or anything but a regular file, raises here.
   explicit FileReader(const std::string& path);
   FileReader(FileReader&&) noexcept = default;
   FileReader& operator=(FileReader&&) noexcept = default;
@@ -39,9 +38,6 @@ class FileReader {
   FileHandle file_;
   std::uint64_t sizeWhenOpened_ = 0;
 };
-
-// The file's bytes, read whole through a FileReader.
-std::string ReadWholeFile(const std::string& path);
 
 // The replacement of a file whose new text is known only later, its room taken now: the
 // temporary file beside the file is made at once with `room` bytes in it, so that a disk that

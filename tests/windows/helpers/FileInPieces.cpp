@@ -4,8 +4,6 @@
 //     reads PATH with a FileReader in pieces of ROOM bytes into OUT; says whether another
 //     process may read or write PATH meanwhile, the size it had when opened, and that the end
 //     is told again after it was reached.
-//   FileInPieces readwhole PATH
-//     reads PATH whole; says its size.
 //   FileInPieces replace PATH ROOM PIECE SOURCE RELEASE commit|drop
 //     writes SOURCE's bytes into a replacement of PATH with ROOM bytes of room, in pieces of
 //     PIECE bytes with an empty one after each; says "written" and waits until RELEASE appears,
@@ -49,7 +47,12 @@ int Read(const std::string& path, std::size_t room, const std::string& out) {
 
 int Replace(const std::string& path, std::size_t room, std::size_t piece,
             const std::string& source, const std::string& release, bool commit) {
-  const std::string text = platform::ReadWholeFile(source);
+  std::string text;
+  {
+    platform::FileReader reader(source);
+    char buffer[65536];
+    while (const std::size_t n = reader.Read(buffer, sizeof buffer)) text.append(buffer, n);
+  }
   platform::FileReplacement replacement(path, room);
   for (std::size_t at = 0; at < text.size(); at += piece) {
     replacement.Write(std::string_view(text).substr(at, piece));
@@ -74,10 +77,6 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 4 && args[0] == "read" && std::atoi(args[2].c_str()) > 0)
       return Read(args[1], std::strtoul(args[2].c_str(), nullptr, 10), args[3]);
-    if (args.size() == 2 && args[0] == "readwhole") {
-      std::printf("size %zu\n", platform::ReadWholeFile(args[1]).size());
-      return 0;
-    }
     if (args.size() == 7 && args[0] == "replace" && std::atoi(args[3].c_str()) > 0 &&
         (args[6] == "commit" || args[6] == "drop"))
       return Replace(args[1], std::strtoul(args[2].c_str(), nullptr, 10),
@@ -88,7 +87,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::fprintf(stderr,
-               "usage: FileInPieces read PATH ROOM OUT | readwhole PATH |"
-               " replace PATH ROOM PIECE SOURCE RELEASE commit|drop\n");
+               "usage: FileInPieces read PATH ROOM OUT | replace PATH ROOM PIECE SOURCE RELEASE commit|drop\n");
   return 2;
 }
