@@ -1,5 +1,5 @@
-// Runs of one-byte replacements, which both the whole-text and the streamed replacement
-// sequences apply as one table from byte to byte.
+// Runs of one-byte replacements, which the replacement sequence applies as one table from byte
+// to byte.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Tables from byte to byte, and applying one to a whole text.
+// Tables from byte to byte, and applying one to a piece of text.
 #include "engine/ByteTable.h"
 
 #include "Kernels.h"

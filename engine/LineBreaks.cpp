@@ -1,5 +1,5 @@
-// The line-break rule: count the line ends that are not CR LF yet, then widen the text in its
-// own buffer from the end backwards; over a stream, each piece is widened so in the output.
+// The line-break rule over a stream: each piece's line ends that are not CR LF yet are counted,
+// and the piece is widened in the output's buffer from its end backwards.
 #include "engine/LineBreaks.h"
 
 #include <cstring>
@@ -29,30 +29,6 @@ void WidenLineEnds(char* s, std::size_t read, std::size_t write, const detail::K
 }
 
 }  // namespace
-
-std::string NormaliseLineBreaks(std::string text) {
-  const void* nul = std::memchr(text.data(), '\0', text.size());
-  if (nul) text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-  const std::size_t n = text.size();
-  if (n == 0) return text;
-
-  // Most texts have no line end other than CR LF, and are kept as they are.
-  const detail::Kernels& kernels = detail::ActiveKernels();
-  const std::size_t loneEnds = kernels.countLoneLineEnds(text.data(), n);
-  const bool endsWithLineEnd = text[n - 1] == '\n' || text[n - 1] == '\r';
-  const std::size_t finalSize = n + loneEnds + (endsWithLineEnd ? 0 : 2);
-  if (finalSize == n) return text;
-
-  text.resize(finalSize);
-  char* s = text.data();
-  std::size_t write = finalSize;
-  if (!endsWithLineEnd) {  // a last line without a line end is still a line
-    s[--write] = '\n';
-    s[--write] = '\r';
-  }
-  WidenLineEnds(s, n, write, kernels);
-  return text;
-}
 
 void LineBreakStage::Emit(std::string_view bytes, std::string& out) {
   if (bytes.empty()) return;

@@ -1,5 +1,5 @@
 // Replacing one pattern over a stream ignoring case where characters take several bytes: the
-// same character-by-character search as on a whole text, resumed where the last piece ran out.
+// character-by-character search, resumed where the last piece ran out.
 // The live part of held_ begins at the position being tried, always where a character starts;
 // the match in progress there is kept, so that bytes already compared are not compared again.
 #include <cstring>

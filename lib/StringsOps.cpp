@@ -19,10 +19,6 @@ std::size_t FindSeparator(std::string_view s, std::string_view separator, std::s
 
 }  // namespace
 
-std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit) {
-  return Explode(separator, s, limit, platform::CodePage::System());
-}
-
 std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit,
                                  const platform::CodePage& Page) {
   std::vector<std::string> result;

@@ -1,6 +1,7 @@
 // The engine's fast paths against plain reference implementations that follow the rules word for
-// word, on many generated texts, once for each block type this processor runs (plain, SSE2,
-// AVX2): the block search at every alignment, same-length, growing and shrinking replacements,
+// word, on many generated texts given to the stages whole, once for each block type this
+// processor runs (plain, SSE2, AVX2): the block search at every alignment, same-length, growing
+// and shrinking replacements,
 // ignoring case through a folding table, composed byte tables, NUL stops, matches at the very
 // start and end of the text, patterns longer than a block, and the line-break rule.
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include <random>
 
 #include "engine/LineBreaks.h"
-#include "engine/Replace.h"
+#include "engine/ReplaceStage.h"
 #include "engine/Search.h"
 #include "engine/TwoWay.h"
 #include "EachBlockType.h"
@@ -92,10 +93,28 @@ std::string RandomText(std::mt19937& rng, const std::string& alphabet, std::size
   return s;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to,
+// The replacements through the run's stage, the text given as one piece.
+std::string Replaced(const std::string& text, std::span<const Replacement> sequence,
+                     const CaseFolding* folding) {
+  ReplaceSequenceStage stage(sequence, folding);
+  std::string out;
+  stage.Push(text, out);
+  stage.Finish(out);
+  return out;
+}
+
+std::string Replaced(const std::string& text, const std::string& from, const std::string& to,
                      bool ignoreCase) {
-  ReplaceAll(text, from, to, ignoreCase ? &latin1 : nullptr);
-  return text;
+  const Replacement pair{from, to};
+  return Replaced(text, {&pair, 1}, ignoreCase ? &latin1 : nullptr);
+}
+
+std::string LineBreaks(const std::string& text) {
+  LineBreakStage stage;
+  std::string out;
+  stage.Push(text, out);
+  stage.Finish(out);
+  return out;
 }
 
 // Runs each test once for each block type.
@@ -187,9 +206,7 @@ TEST_P(FastPaths, ASequenceEqualsItsReplacementsOneByOne) {
       std::string expected = text;
       for (const auto& r : sequence)
         expected = ReferenceReplace(expected, std::string(r.from), std::string(r.to), ignoreCase);
-      std::string actual = text;
-      ReplaceSequence(actual, sequence, ignoreCase ? &latin1 : nullptr);
-      ASSERT_EQ(actual, expected) << testing::PrintToString(text) << " round " << round;
+      ASSERT_EQ(Replaced(text, sequence, ignoreCase ? &latin1 : nullptr), expected) << testing::PrintToString(text) << " round " << round;
     }
   }
 }
@@ -199,7 +216,7 @@ TEST_P(FastPaths, LineBreaksAgreeWithTheReference) {
   for (int round = 0; round < 3000; ++round) {
     std::string text = RandomText(rng, round % 3 ? "ab\r\n" : "a\r\n\r\n\r", 200);
     if (round % 13 == 0) text += std::string(1, '\0') + "tail\n";
-    ASSERT_EQ(NormaliseLineBreaks(text), ReferenceNormalise(text)) << testing::PrintToString(text);
+    ASSERT_EQ(LineBreaks(text), ReferenceNormalise(text)) << testing::PrintToString(text);
   }
 }
 
@@ -214,7 +231,7 @@ TEST_P(FastPaths, AMillionMatchesOfOneCharacterStayLinear) {
   for (int i = 0; i < 1'000'000; ++i) expectedGrowing += "bc";
   // past the positions kept from the first search, too
   EXPECT_EQ(Replaced(text, "a", "bc", true), expectedGrowing);
-  EXPECT_EQ(NormaliseLineBreaks(std::string(1'000'000, '\n')).size(), 2'000'000u);
+  EXPECT_EQ(LineBreaks(std::string(1'000'000, '\n')).size(), 2'000'000u);
 }
 
 namespace {
@@ -347,8 +364,7 @@ TEST(IgnoringCaseByCharacter, MatchesWholeCharactersOnly) {
       {std::string("q\0q", 3), "Q", std::string("x\0q", 3)},  // nothing after a NUL
   };
   for (const auto& c : cases) {
-    std::string text = c.text;
-    ReplaceAll(text, c.from, "x", &wide);
-    EXPECT_EQ(text, c.expected) << testing::PrintToString(c.text) << " / " << testing::PrintToString(c.from);
+    const Replacement pair{c.from, "x"};
+    EXPECT_EQ(Replaced(c.text, {&pair, 1}, &wide), c.expected) << testing::PrintToString(c.text) << " / " << testing::PrintToString(c.from);
   }
 }

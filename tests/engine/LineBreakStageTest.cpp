@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/LineBreaks.h"
+#include "tests/support/PlainText.h"
 
 using engine::LineBreakStage;
 
@@ -65,7 +66,7 @@ TEST(LineBreakRule, EveryLineEndsWithCrLfAndNothingAfterANulIsTaken) {
       {"x\r", "x\r\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(engine::NormaliseLineBreaks(c.in), c.out) << testing::PrintToString(c.in);
+    EXPECT_EQ(Streamed(c.in, {}), c.out) << testing::PrintToString(c.in);
     std::vector<std::size_t> everyByte;
     for (std::size_t i = 1; i < c.in.size(); ++i) everyByte.push_back(i);
     EXPECT_EQ(Streamed(c.in, everyByte), c.out) << testing::PrintToString(c.in);
@@ -74,7 +75,7 @@ TEST(LineBreakRule, EveryLineEndsWithCrLfAndNothingAfterANulIsTaken) {
 
 TEST(LineBreakStage, EveryCutOfShortTextsGivesTheWholeTextsLines) {
   EachText(6, [](const std::string& text) {
-    const std::string want = engine::NormaliseLineBreaks(text);
+    const std::string want = plain::LineBreaks(text);
     for (std::size_t cut = 0; cut <= text.size(); ++cut)
       ASSERT_EQ(Streamed(text, {cut}), want) << "text of " << text.size() << ", cut at " << cut;
     std::vector<std::size_t> everyByte;
@@ -95,7 +96,7 @@ TEST(LineBreakStage, LongTextsInRandomPieces) {
       at += random() % 300;
       if (at < text.size()) cuts.push_back(at);
     }
-    ASSERT_EQ(Streamed(text, cuts), engine::NormaliseLineBreaks(text)) << "round " << round;
+    ASSERT_EQ(Streamed(text, cuts), plain::LineBreaks(text)) << "round " << round;
   }
 }
 

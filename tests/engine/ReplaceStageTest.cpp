@@ -1,6 +1,7 @@
-// The streaming stages against the whole-text replacement: for every way of cutting a text into
-// pieces (every cut point of short texts, one byte a piece, random sizes), pushing the pieces
-// through a stage gives what ReplaceAll / ReplaceSequence give on the whole text. Exact bytes,
+// The streaming stages against the replacement rules written out plainly over the whole text
+// (tests/support/PlainText.h): for every way of cutting a text into pieces (every cut point of
+// short texts, one byte a piece, random sizes), pushing the pieces through a stage gives what the
+// plain rules give on the whole text. Exact bytes,
 // and ignoring case under Windows-1252, UTF-8 and a double-byte page whose trail bytes can be
 // ASCII letters or "|".
 #include <gtest/gtest.h>
@@ -11,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Replace.h"
 #include "engine/ReplaceStage.h"
 #include "engine/Search.h"
 #include "platform/CodePage.h"
 #include "EachBlockType.h"
+#include "tests/support/PlainText.h"
 
 using namespace engine;
 using platform::CodePage;
@@ -97,8 +98,7 @@ std::string Streamed(Stage& stage, const std::vector<std::string>& pieces) {
 }
 
 std::string Whole(std::string text, const std::vector<Replacement>& pairs, const CaseFolding* f) {
-  ReplaceSequence(text, pairs, f);
-  return text;
+  return plain::ReplaceSequence(std::move(text), pairs, f);
 }
 
 std::string Show(const std::vector<std::string>& pieces) {

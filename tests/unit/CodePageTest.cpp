@@ -94,7 +94,7 @@ TEST(CodePage, DoubleByteCharsetsKeepCharactersWhole) {
   EXPECT_EQ(locale.Page().GetKind(), CodePage::Kind::DoubleByte);
   // 0xA4 0x7C is one character whose trail byte equals "|".
   const std::string yi = "\xA4\x7C";
-  EXPECT_EQ(StringsOps::Explode("|", "x" + yi + "|y", 0),
+  EXPECT_EQ(StringsOps::Explode("|", "x" + yi + "|y", 0, locale.Page()),
             (std::vector<std::string>{"x" + yi, "y"}));
   ExpectReplacements({{"A" + yi + "a", "a", "x" + yi + "x"},
                       {yi + "|", "|", yi + "x"},
@@ -103,7 +103,7 @@ TEST(CodePage, DoubleByteCharsetsKeepCharactersWhole) {
 
 TEST(CodePage, SeparatorsAreBytesOutsideDoubleByteCharsets) {
   // The same bytes under Windows-1252 are two characters, and the "|" cuts.
-  EXPECT_EQ(StringsOps::Explode("|", "x\xA4\x7C|y", 0),
+  EXPECT_EQ(StringsOps::Explode("|", "x\xA4\x7C|y", 0, CodePage::Windows1252()),
             (std::vector<std::string>{"x\xA4", "", "y"}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/StringsOps.h"
+#include "platform/CodePage.h"
 
 using StringsOps::Explode;
 using V = std::vector<std::string>;
@@ -29,6 +30,6 @@ TEST(Explode, CutsAtEachSeparator) {
       {"|", std::string("a|b\0|c", 6), 0, {"a", "b"}},  // read up to a NUL
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Explode(c.sep, c.s, c.limit), c.expected)
+    EXPECT_EQ(Explode(c.sep, c.s, c.limit, platform::CodePage::Windows1252()), c.expected)
         << "'" << c.s << "' by '" << c.sep << "' limit " << c.limit;
 }

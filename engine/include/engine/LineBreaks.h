@@ -1,6 +1,6 @@
-// The line-break rule of the program's texts in one pass over one buffer: a line ends at CR LF,
-// at a lone CR or at a lone LF (LF followed by CR is two line ends); a last line without a line
-// end is still a line; nothing after the first NUL is taken.
+// The line-break rule of the program's texts: a line ends at CR LF, at a lone CR or at a lone LF
+// (LF followed by CR is two line ends); a last line without a line end is still a line; nothing
+// after the first NUL is taken.
 #pragma once
 
 #include <string>
@@ -8,16 +8,8 @@
 
 namespace engine {
 
-// The text with every line followed by CR LF. A text that is already so is returned as it is;
-// otherwise it is widened in its own buffer.
-std::string NormaliseLineBreaks(std::string text);
-
-}  // namespace engine
-
-namespace engine {
-
-// The same rule over a text that arrives in pieces: what comes out, piece after piece, is what
-// NormaliseLineBreaks gives on the whole text. A piece may end between a CR and its LF; only that
+// The rule over a text that arrives in pieces: what comes out, piece after piece, is the whole
+// text with every line followed by CR LF. A piece may end between a CR and its LF; only that
 // CR is held back.
 class LineBreakStage {
  public:

@@ -1,9 +1,8 @@
-// Replacing over a text that arrives in pieces: the result is the same as ReplaceAll and
-// ReplaceSequence give on the whole text (see Replace.h for the rules), while only the bytes that
-// could still begin a match are held back between pieces.
+// Replacing over a text that arrives in pieces, by the rules of Replace.h, while only the bytes
+// that could still begin a match are held back between pieces.
 //
-// Once a NUL has passed, everything after it passes through unchanged, as the whole-text scan
-// stops at the first NUL. Where characters take several bytes, the position where a character
+// Once a NUL has passed, everything after it passes through unchanged: the scan stops at the
+// first NUL. Where characters take several bytes, the position where a character
 // starts is carried from one piece to the next, so a match never splits one.
 #pragma once
 

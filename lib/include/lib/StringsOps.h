@@ -26,12 +26,12 @@ inline constexpr char cCR = '\r';
 inline constexpr char cLF = '\n';
 inline constexpr std::string_view cNL = "\r\n";
 
-// Cuts s at each occurrence of separator found left to right (occurrences never overlap).
-// limit 0: no limit; limit > 0: at most limit elements, the last holding the rest of s;
-// limit < 0: no elements. A single trailing separator gives no empty last element. An empty
-// separator gives s as the one element. s is read up to its first NUL, as a C string.
-std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit);
-// As above, in the code page given rather than the system's.
+// Cuts s at each occurrence of separator found left to right (occurrences never overlap), in
+// the code page given: in a double-byte page, a separator that would begin on a character's
+// second byte is passed over. limit 0: no limit; limit > 0: at most limit elements, the last
+// holding the rest of s; limit < 0: no elements. A single trailing separator gives no empty last
+// element. An empty separator gives s as the one element. s is read up to its first NUL, as a C
+// string.
 std::vector<std::string> Explode(std::string_view separator, std::string_view s, int limit,
                                  const platform::CodePage& Page);
 
