@@ -151,7 +151,11 @@ std::uint32_t CodePage::CharValue(std::string_view s, std::size_t i, std::size_t
       if (length == 1 && byte >= 0x80) return kInvalidByte + byte;
       return DecodeUtf8(s, i, length);
     case Kind::DoubleByte: {
-      if (length == 1) return lead_[byte] ? kInvalidByte + byte : unicode_[byte];
+      // A lead byte standing alone, or a byte the page gives no character, is a byte of its own:
+      // it matches only itself, never another such byte.
+      if (length == 1)
+        return lead_[byte] || unicode_[byte] == kReplacementChar ? kInvalidByte + byte
+                                                                  : unicode_[byte];
       if (const std::uint32_t wide = DecodePair(s, i)) return wide;
       return kInvalidPair | (static_cast<std::uint32_t>(byte) << 8) |
              static_cast<unsigned char>(s[i + 1]);

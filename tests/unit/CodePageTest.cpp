@@ -96,7 +96,12 @@ TEST(CodePage, DoubleByteCharsetsKeepCharactersWhole) {
   const std::string yi = "\xA4\x7C";
   EXPECT_EQ(StringsOps::Explode("|", "x" + yi + "|y", 0, locale.Page()),
             (std::vector<std::string>{"x" + yi, "y"}));
-  ExpectReplacements({{"A" + yi + "a", "a", "x" + yi + "x"},
+  // Bytes that form no character (0x81 and 0xFF begin none in Big5) match only themselves.
+  ExpectReplacements({{"\x81", "\xFF", "\x81"},
+                      {"a\x81", "A\xFF", "a\x81"},
+                      {"\x81a\xFFA", "\xFFa", "\x81ax"},
+                      {"\xFF\xA4", "\xA4", "\xFFx"},  // a lead byte alone at the end
+                      {"A" + yi + "a", "a", "x" + yi + "x"},
                       {yi + "|", "|", yi + "x"},
                       {yi + yi, yi, "xx"}});
 }
