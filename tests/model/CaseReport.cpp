@@ -1,5 +1,6 @@
 #include "tests/model/CaseReport.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -129,6 +130,20 @@ Run Shrink(Run run, const std::function<bool(const Run&)>& stillFails) {
     run = std::move(changed);
     return true;
   };
+  // Stretches of a string taken away, halves first, then smaller ones down to single bytes.
+  auto shorten = [&](std::string Run::*field, bool keepOne) {
+    bool changed = false;
+    for (std::size_t chunk = std::max<std::size_t>(1, (run.*field).size() / 2); chunk >= 1; chunk /= 2) {
+      for (std::size_t at = 0; at + chunk <= (run.*field).size();) {
+        Run shorter = run;
+        (shorter.*field).erase(at, chunk);
+        if ((!keepOne || !(shorter.*field).empty()) && keepIf(shorter)) changed = true;
+        else at += chunk;
+      }
+      if (chunk == 1) break;
+    }
+    return changed;
+  };
   for (bool changed = true; changed;) {
     changed = false;
     for (std::size_t i = run.answers.size(); i-- > 0;) {
@@ -147,18 +162,9 @@ Run Shrink(Run run, const std::function<bool(const Run&)>& stillFails) {
         changed = true;
       }
     }
-    for (std::size_t i = run.command.size(); i-- > 0;) {
-      Run shorter = run;
-      shorter.command.erase(i, 1);
-      if (!shorter.command.empty()) changed |= keepIf(shorter);
-    }
-    for (std::size_t i = run.text.size(); i-- > 0;) {
-      Run shorter = run;
-      shorter.text.erase(i, 1);
-      if (keepIf(shorter)) {
-        changed = true;
-        continue;
-      }
+    changed |= shorten(&Run::command, true);
+    changed |= shorten(&Run::text, false);
+    for (std::size_t i = 0; i < run.text.size(); ++i) {
       if (run.text[i] == 'a') continue;
       Run plainer = run;
       plainer.text[i] = 'a';

@@ -90,6 +90,14 @@ class RunDrawer {
       else text += Any(Pieces(page));
     }
     if (OneIn(3)) text += Any(LineBreaks());
+    // Now and then past the program's largest pieces (64 KiB), so that a piece boundary of the
+    // normal build falls inside a match or a line break as well.
+    if (OneIn(400)) {
+      const std::size_t wanted = 65536 - 8 + Below(16);
+      const std::string unit = text.empty() ? std::string("a\r\n") : text;
+      while (text.size() < wanted) text += unit;
+      text.resize(wanted);
+    }
     return text;
   }
 
