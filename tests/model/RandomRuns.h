@@ -244,10 +244,29 @@ class RunDrawer {
     }
   }
 
+  // A window and little else: a start, an end, and pairs that show where the line breaks went.
+  std::vector<std::string> WindowElements(Page page) {
+    std::vector<std::string> elements;
+    switch (Below(3)) {
+      case 0: elements.push_back("::STT=" + AsCommandText(FromText(), page)); break;
+      case 1: elements.push_back("::STP=" + Number()); break;
+      default: break;
+    }
+    if (OneIn(2)) elements.push_back("::CNT=" + Number());
+    else elements.push_back(std::string(OneIn(4) ? "::ENF=" : "::ENT=") + AsCommandText(FromText(), page, true));
+    if (OneIn(2)) elements.push_back("::CR=_");
+    if (OneIn(2)) elements.push_back("::LF=~");
+    if (OneIn(3)) elements.push_back(Pair(page));
+    std::shuffle(elements.begin(), elements.end(), random_);
+    return elements;
+  }
+
   std::string DrawCommand(Page page) {
     if (OneIn(200)) return "";
     std::vector<std::string> elements;
-    if (OneIn(20)) {
+    if (OneIn(4)) {
+      elements = WindowElements(page);
+    } else if (OneIn(20)) {
       // Around the pair table's end: mostly empty elements up to it, a few with text.
       const std::size_t count = 99 + Below(8);
       elements.assign(count, "");
