@@ -47,7 +47,8 @@ std::uint8_t Upper1252(std::uint8_t b) {
 }
 
 // The bytes of a well-formed UTF-8 sequence at s[i]: no overlong forms, no surrogates, nothing
-// beyond U+10FFFF. 0 when none begins there.
+// beyond U+10FFFF (a choice of the model: the strict form of the standard). 0 when none begins
+// there.
 std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
   const std::uint8_t b0 = Byte(s, i);
   if (b0 < 0x80) return 1;
@@ -71,9 +72,11 @@ std::uint32_t DecodeUtf8(std::string_view ch) {
   return value;
 }
 
-// Big5: a lead byte and the byte after it make one character, whatever that byte is. The lead
-// bytes are those of the Big5 charset of the zh_TW.BIG5 locale, 0xA1 to 0xF9 (not the wider
-// range of the Windows code page 950).
+// Big5: a lead byte and the byte after it make one character, whatever that byte is (a "|" or
+// "=" too), but for a NUL, which ends a text. The lead bytes are those of the locale's Big5
+// charset, 0xA1 to 0xF9, not the wider range of the Windows code page 950: the program takes
+// the locale's charset as it is. (A choice of the model: the rules name no lead bytes, and say
+// nothing of a lead byte before a NUL.)
 bool Big5Lead(std::uint8_t b) { return InRange(b, 0xA1, 0xF9); }
 // The bytes that Big5 itself gives as a character's second byte; only these can be read.
 bool Big5Trail(std::uint8_t b) { return InRange(b, 0x40, 0x7E) || InRange(b, 0xA1, 0xFE); }

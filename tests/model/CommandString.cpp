@@ -186,7 +186,9 @@ void ReadCommandString(RunState& state) {
 
   // The last slot is read but never applied, and no element after it is read at all: a pair
   // that would have replaced something there, or any text after it, was not used. Told only
-  // when reading met no failure of its own.
+  // when reading met no failure of its own. (A choice of the model: "a pair" in the last slot is
+  // one whose search text, as read, is not empty; an element after it counts when it holds any
+  // byte, a pair or not.)
   bool unused = elements.size() >= kSlots && !state.pairs[kSlots - 1].left.empty();
   for (std::size_t i = kSlots; i < elements.size(); ++i) unused = unused || !elements[i].empty();
   if (unused && state.failure == Failure::None) state.failure = Failure::TooManyEntries;

@@ -9,7 +9,8 @@
 namespace model {
 
 // None when the text is no such number or lies outside the 32 bits. Hexadecimal digits spell
-// the 32 bits, so "$FFFFFFFF" is -1.
+// the 32 bits, so "$FFFFFFFF" is -1; a sign before them negates that value as 32 bits do, so
+// "-$FFFFFFFF" is 1 and "-$80000000" stays -2147483648 (a choice of the model).
 std::optional<std::int32_t> ReadInteger(std::string_view text);
 
 }  // namespace model

@@ -46,6 +46,8 @@ std::string NotFoundLine(const std::string& searched) {
 // The part of the text that the options choose. Sets the window's failures and asks their boxes.
 std::string CutWindow(RunState& state, const std::string& text) {
   if (text.empty() || state.stopped) return "";
+  // Positions in 64 bits: a 32-bit option plus a length is taken as the number it is, never
+  // wrapped (a choice of the model; such windows are the whole text either way).
   const auto length = static_cast<std::int64_t>(text.size());
   std::int64_t count = state.count;
   std::int64_t start = state.startPos;
@@ -175,7 +177,7 @@ Outcome Scrub(const Run& run) {
     state.failureMessage = "'" + failed.value + "' is not a valid integer value";
     state.stopped = true;
     // The run ends here as at an error of the system: the box that tells it is the caller's, shown
-    // after the scrub has ended, and no box of the scrub's own.
+    // after the scrub has ended, and no box of the scrub's own (a choice of the model).
     return {std::nullopt, StatusLines(state), state.boxes};
   }
   if (state.stopped) return {std::nullopt, StatusLines(state), state.boxes};

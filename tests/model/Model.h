@@ -31,7 +31,8 @@ struct Run {
   std::string text;  // the bytes of the input file, before its line breaks are read
   Page page = Page::Windows1252;
   // The answers a user gives, one a box in turn. A box that lacks the button given, and every box
-  // once the answers have run out, is answered by its default button.
+  // once the answers have run out, is answered by its default button (a choice of the model: a
+  // user cannot press a button a box does not have).
   std::vector<Button> answers;
 };
 
@@ -45,7 +46,8 @@ struct Outcome {
 Outcome Scrub(const Run& run);
 
 // The command string of a program started with this argument: the built-in one when there is
-// none or it is empty. The scrub itself takes an empty command string as it is.
+// none or it is empty. The scrub itself takes an empty command string as it is, as the library
+// does (a choice of the model: the built-in string belongs to the program's start).
 std::string CommandStringOf(const std::optional<std::string>& argument);
 
 // The file's bytes as the program reads a text file: nothing after the first NUL, each line
