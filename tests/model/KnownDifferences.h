@@ -28,7 +28,9 @@ inline bool Big5UnreadBytesMatchEachOther(const Run& run) {
   bool numberCode = false;  // "::" and a digit: a code that can make any byte
   for (std::size_t at = run.command.find("::"); at != std::string::npos; at = run.command.find("::", at + 1))
     numberCode = numberCode || (at + 2 < run.command.size() && run.command[at + 2] >= '0' && run.command[at + 2] <= '9');
-  return withoutCase && (unread(run.command) || numberCode) && unread(run.text);
+  // The pattern must hold such a byte, and only the command string can give it one; the text's
+  // byte may come from the input or from an earlier pair.
+  return withoutCase && (unread(run.command) || numberCode);
 }
 
 // A ::CNT or ::STP value (or a number code) that cannot be read is reported "exactly as written",
