@@ -55,8 +55,10 @@ TEST(ModelRun, TheProgramWritesWhatTheModelSays) {
       const std::uint64_t runSeed = next++;
       model::Run run = model::RunDrawer(runSeed).Draw(choices);
       // The program reads its argument's bytes up to a NUL, and knows a few words of its own.
-      if (run.command.find('\0') != std::string::npos || run.command.rfind("-", 0) == 0 ||
-          run.command == "/?" || model::KnownProgramFault(run, model::Scrub(run)))
+      const bool ownWord = run.command == "--help" || run.command == "-h" || run.command == "/?" ||
+                           run.command == "--version";
+      if (run.command.find('\0') != std::string::npos || ownWord ||
+          model::KnownProgramFault(run, model::Scrub(run)))
         continue;
       Started started{runSeed, std::move(run), std::make_unique<ProgramFolder>(), std::nullopt};
       WriteFileBytes(started.folder->File("RawData.txt"), started.run.text);
