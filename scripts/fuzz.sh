@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes the program for SECONDS (60 by default) with libFuzzer, half of the time the scrub
-# function alone (scrub_fuzzer: fast, every path of the scrub) and half whole runs in process with
-# their files (run_fuzzer): builds both targets (tests/fuzz) in build-fuzz/ and runs each on a
+# Fuzzes the program for SECONDS (60 by default) with libFuzzer, a third of the time each: the
+# scrub function alone (scrub_fuzzer: fast, every path of the scrub), the scrub function against
+# its independent model (model_fuzzer: any byte it gets wrong), and whole runs in process with
+# their files (run_fuzzer): builds the targets (tests/fuzz) in build-fuzz/ and runs each on a
 # copy of the seed corpus with the codes' dictionary. Fails when libFuzzer finds a crash, a sanitizer error, a leak, a timeout or a broken
 # invariant of a run; the input that did it is kept in a temporary folder, whose path is printed.
 #   fuzz.sh [SECONDS]
@@ -14,7 +15,7 @@ bash scripts/install-packages.sh clang-14 libclang-rt-14-dev
 build=build-fuzz
 # No Qt: the fuzz target runs with the scripted desktop and never draws.
 cmake --preset fuzz >/dev/null
-cmake --build "$build" -j "$(nproc)" --target scrub_fuzzer run_fuzzer
+cmake --build "$build" -j "$(nproc)" --target scrub_fuzzer model_fuzzer run_fuzzer
 
 # fuzz_target NAME SECONDS: one target, with its own corpus copy, log and artifacts.
 fuzz_target() {
@@ -57,5 +58,6 @@ fuzz_target() {
   echo "fuzz: $target, no fault in $target_seconds seconds"
 }
 
-fuzz_target scrub_fuzzer $((seconds / 2))
-fuzz_target run_fuzzer $((seconds - seconds / 2))
+fuzz_target scrub_fuzzer $((seconds / 3))
+fuzz_target model_fuzzer $((seconds / 3))
+fuzz_target run_fuzzer $((seconds - 2 * (seconds / 3)))

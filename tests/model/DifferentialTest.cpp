@@ -1,0 +1,145 @@
+// The program's scrub against the model, which shares none of its code: fixed runs whose bytes
+// are known, then random runs drawn by RandomRuns.h through the scrub function (the text whole
+// and streamed, in pieces of many sizes) and through the library where the build has it. A run on which the two
+// disagree is made small and printed, with both results, so that it can be repeated.
+//   QUILLOMAR_MODEL_SEED  the first run's seed (printed; run i has seed + i)
+//   QUILLOMAR_MODEL_RUNS  how many random runs (20000 by default)
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "tests/model/CaseReport.h"
+#include "tests/model/KnownDifferences.h"
+#if QUILLOMAR_MODEL_WITH_LIBRARY
+#include "tests/model/LibrarySide.h"
+#endif
+#include "tests/model/Model.h"
+#include "tests/model/ProgramSide.h"
+#include "tests/model/RandomRuns.h"
+
+#ifndef QUILLOMAR_MODEL_WITH_LIBRARY
+#define QUILLOMAR_MODEL_WITH_LIBRARY 0
+#endif
+
+namespace model {
+namespace {
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
+}
+
+// Windows that end before the text does, which once gave wrong bytes: inside a CR LF, on a lone
+// line break, before a pair's match.
+struct FixedCase {
+  std::string raw, command, expected;
+};
+
+const std::vector<FixedCase>& WindowsThatEndEarly() {
+  static const std::vector<FixedCase> cases = {
+      {"Hello\r\nWorld\r\nBye", "::CNT=7|::LF=_|::CR=_", "Hello__\r\n"},
+      {"Hello\r\nWorld\r\nBye", "::CNT=12|::LF=_|::CR=_", "Hello__World\r\n"},
+      {"a\nb", "::CNT=2", "a\r\n"},
+      {"a\rb", "::CNT=2|::CR=X", "aX\r\n"},
+      {"AbcdEf", "::CR=e|::CNT=3", "Abc\r\n"},
+      {"Abcd\r\nEf", "::CR=e|::ENT=d", "Abcde\r\n"},
+  };
+  return cases;
+}
+
+const std::vector<std::size_t>& PieceSizes() {
+  static const std::vector<std::size_t> sizes = {0, 1, 2, 3, 7, 65536};
+  return sizes;
+}
+
+TEST(ModelDifferential, WindowsThatEndBeforeTheTextKeepTheirBytes) {
+  for (const FixedCase& c : WindowsThatEndEarly()) {
+    SCOPED_TRACE(CString(c.raw) + " with " + CString(c.command));
+    const model::Run run{c.command, c.raw, Page::Windows1252, {}};
+    const Outcome expected{c.expected, {"SUCCESS"}, {}};
+    EXPECT_EQ(Scrub(run), expected);
+    for (ProgramWay::Entry entry : {ProgramWay::Entry::Whole, ProgramWay::Entry::Streamed})
+      for (std::size_t pieceSize : PieceSizes()) {
+        const ProgramWay way{entry, pieceSize};
+        const ProgramOutcome program = RunScrub(run, way);
+        EXPECT_TRUE(Agrees(program, expected)) << Describe(run, way, program, expected);
+      }
+#if QUILLOMAR_MODEL_WITH_LIBRARY
+    const ProgramOutcome library = RunLibrary(run);
+    EXPECT_TRUE(Agrees(library, expected))
+        << Describe(run, {ProgramWay::Entry::Library}, library, expected);
+#endif
+  }
+}
+
+// One way of running a drawn run, chosen from its own seed: a good share through the library
+// where its code page allows, the rest through the scrub function in pieces of any size.
+ProgramWay ChooseWay(const Run& run, std::mt19937_64& random) {
+  const bool libraryCan =
+      QUILLOMAR_MODEL_WITH_LIBRARY && run.page != Page::Big5 && run.answers.empty();
+  if (libraryCan && random() % 2 == 0) return {ProgramWay::Entry::Library};
+  const ProgramWay::Entry entry =
+      random() % 2 == 0 ? ProgramWay::Entry::Whole : ProgramWay::Entry::Streamed;
+  return {entry, PieceSizes()[random() % PieceSizes().size()]};
+}
+
+ProgramOutcome RunProgram(const Run& run, const ProgramWay& way) {
+#if QUILLOMAR_MODEL_WITH_LIBRARY
+  if (way.entry == ProgramWay::Entry::Library) return RunLibrary(run);
+#endif
+  return RunScrub(run, way);
+}
+
+TEST(ModelDifferential, RandomRunsAgreeWithTheModel) {
+  const std::uint64_t seed = FromEnvironment("QUILLOMAR_MODEL_SEED", std::random_device{}());
+  const std::uint64_t runs = FromEnvironment("QUILLOMAR_MODEL_RUNS", 20000);
+  std::printf("model differential: seed %llu, %llu runs (QUILLOMAR_MODEL_SEED, QUILLOMAR_MODEL_RUNS)\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(runs));
+  const auto started = std::chrono::steady_clock::now();
+
+  std::uint64_t compared = 0, excluded = 0, failures = 0;
+  for (std::uint64_t i = 0; i < runs && failures < 3; ++i) {
+    RunDrawer drawer(seed + i);
+    std::mt19937_64 wayChoice(seed + i);
+    DrawChoices choices;
+    if (wayChoice() % 3 == 0) {
+      // Runs the library can take too: its code pages, no answers.
+      choices.pages = {Page::Windows1252, Page::Utf8};
+      choices.answers = false;
+    }
+    const model::Run run = drawer.Draw(choices);
+    const ProgramWay way = ChooseWay(run, wayChoice);
+    const Outcome expected = Scrub(run);
+    if (KnownProgramFault(run, expected)) {
+      ++excluded;
+      continue;
+    }
+    ++compared;
+    const ProgramOutcome program = RunProgram(run, way);
+    if (Agrees(program, expected)) continue;
+
+    ++failures;
+    const model::Run small = Shrink(run, [&way](const model::Run& r) {
+      if (way.entry == ProgramWay::Entry::Library && (r.page == Page::Big5 || !r.answers.empty()))
+        return false;
+      const Outcome modelled = Scrub(r);
+      return !KnownProgramFault(r, modelled) && !Agrees(RunProgram(r, way), modelled);
+    });
+    ADD_FAILURE() << "The program and the model disagree on run " << i << " (QUILLOMAR_MODEL_SEED="
+                  << seed + i << " QUILLOMAR_MODEL_RUNS=1 repeats it); made small:\n"
+                  << Describe(small, way, RunProgram(small, way), Scrub(small)) << "as drawn:\n"
+                  << Describe(run, way, program, expected);
+  }
+
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("model differential: %llu runs compared, %llu left out as known faults, %.2f s\n",
+              static_cast<unsigned long long>(compared), static_cast<unsigned long long>(excluded),
+              seconds);
+}
+
+}  // namespace
+}  // namespace model
