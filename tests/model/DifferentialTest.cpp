@@ -75,6 +75,31 @@ TEST(ModelDifferential, WindowsThatEndBeforeTheTextKeepTheirBytes) {
   }
 }
 
+// Runs on which the model found the program wrong, with what both now give.
+TEST(ModelDifferential, RunsTheModelFoundWrong) {
+  struct Found {
+    model::Run run;
+    Outcome expected;
+  };
+  const std::vector<Found> found = {
+      // Big5 without case: bytes of no character (0x81, 0xFF) are not the same letter.
+      {{"::RCS=F|\xFF=X", "\x81", Page::Big5, {}}, {"\x81\r\n", {"SUCCESS"}, {}}},
+      {{"::RCS=F|\xFFa=X", "\x81A\xFFA", Page::Big5, {}}, {"\x81AX\r\n", {"SUCCESS"}, {}}},
+      // A number that cannot be read is named on one line of the status.
+      {{"::CNT=a\nb", "x", Page::Windows1252, {}},
+       {std::nullopt, {"ERROR", "'a b' is not a valid integer value"}, {}}},
+  };
+  for (const Found& c : found) {
+    SCOPED_TRACE(CString(c.run.text) + " with " + CString(c.run.command));
+    EXPECT_EQ(Scrub(c.run), c.expected);
+    for (std::size_t pieceSize : PieceSizes()) {
+      const ProgramWay way{ProgramWay::Entry::Streamed, pieceSize};
+      const ProgramOutcome program = RunScrub(c.run, way);
+      EXPECT_TRUE(Agrees(program, c.expected)) << Describe(c.run, way, program, c.expected);
+    }
+  }
+}
+
 // One way of running a drawn run, chosen from its own seed: a good share through the library
 // where its code page allows, the rest through the scrub function in pieces of any size.
 ProgramWay ChooseWay(const Run& run, std::mt19937_64& random) {

@@ -174,7 +174,11 @@ Outcome Scrub(const Run& run) {
     ReadCommandString(state);
   } catch (const NotAnInteger& failed) {
     state.failure = Failure::NotAnInteger;
-    state.failureMessage = "'" + failed.value + "' is not a valid integer value";
+    // The value as written, but a CR or LF in it becomes a space: the status is made of lines.
+    std::string value = failed.value;
+    for (char& c : value)
+      if (c == '\r' || c == '\n') c = ' ';
+    state.failureMessage = "'" + value + "' is not a valid integer value";
     state.stopped = true;
     // The run ends here as at an error of the system: the box that tells it is the caller's, shown
     // after the scrub has ended, and no box of the scrub's own (a choice of the model).
