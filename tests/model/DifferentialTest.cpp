@@ -166,5 +166,29 @@ TEST(ModelDifferential, RandomRunsAgreeWithTheModel) {
               seconds);
 }
 
+// Short drawn runs given to the scrub in pieces of every size from one byte to past the text's
+// end, so that start and end texts, the window's edges and the line breaks straddle every cut.
+TEST(ModelDifferential, ShortRunsAgreeAtEveryPieceSize) {
+  const std::uint64_t seed = FromEnvironment("QUILLOMAR_MODEL_SEED", std::random_device{}());
+  std::printf("model differential at every piece size: seed %llu\n",
+              static_cast<unsigned long long>(seed));
+  int failures = 0;
+  for (std::uint64_t i = 0; i < 1500 && failures < 3; ++i) {
+    const model::Run run = RunDrawer(seed + i).Draw({});
+    if (run.text.size() > 48) continue;
+    const Outcome expected = Scrub(run);
+    for (std::size_t piece = 1; piece <= run.text.size() + 1; ++piece) {
+      const ProgramWay way{ProgramWay::Entry::Streamed, piece};
+      const ProgramOutcome program = RunScrub(run, way);
+      if (Agrees(program, expected)) continue;
+      ++failures;
+      ADD_FAILURE() << "The program and the model disagree (QUILLOMAR_MODEL_SEED=" << seed + i
+                    << "):\n"
+                    << Describe(run, way, program, expected);
+      break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace model
