@@ -308,6 +308,31 @@ TEST_P(BlockCopy, APatternThatFitsEverywhereIsSearchedOnWhereTheCopyGaveUp) {
   EXPECT_EQ(Streamed(sequence, Cut(text, {300000})), Whole(text, pairs, nullptr));
 }
 
+// Patterns of exactly one and two blocks (16 and 32 bytes) and more, among near-misses that fit
+// the first, middle and last bytes and differ at one other byte each: the copy compares the rest
+// whole, its last block included, and replaces only the true matches.
+TEST_P(BlockCopy, APatternOfWholeBlocksReplacesOnlyTrueMatches) {
+  for (const std::size_t length : {16, 32, 64}) {
+    std::string pattern(length, 'k');
+    pattern.front() = '<';
+    pattern[length / 2] = '|';
+    pattern.back() = '>';
+    std::string text = pattern, expected = "=";
+    for (std::size_t at = 1; at + 1 < length; ++at) {
+      if (at == length / 2) continue;
+      std::string nearMiss = pattern;
+      nearMiss[at] = 'x';
+      text += "." + nearMiss;
+      expected += "." + nearMiss;
+    }
+    text += "." + pattern + std::string(300, '.');
+    expected += ".=" + std::string(300, '.');
+    const std::vector<Replacement> pairs = {{pattern, "="}};
+    ReplaceSequenceStage sequence(pairs, nullptr);
+    EXPECT_EQ(Streamed(sequence, {text}), expected) << "pattern of " << length << " bytes";
+  }
+}
+
 // Only what could still begin a match waits for the next piece.
 TEST(ReplaceStage, HoldsBackOnlyABeginningMatch) {
   struct Case {
