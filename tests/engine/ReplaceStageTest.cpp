@@ -267,6 +267,21 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
   }
 }
 
+// A byte that a one-byte pair puts into the piece counts for the patterns after it: "x=b" makes
+// the "b" that "ab" needs, sixteen searched pairs later, in a piece that held no "b".
+TEST(ReplaceStage, ABytePutInByATableIsFollowedThroughALongSequence) {
+  std::vector<std::string> absent;
+  for (int i = 0; i < 16; ++i) absent.push_back(std::string("q").append(std::to_string(i)));
+  std::vector<Replacement> pairs = {{"x", "b"}};
+  for (const std::string& pattern : absent) pairs.push_back({pattern, "-"});
+  pairs.push_back({"ab", "Z"});
+  const std::string padding(100, '.');
+  for (const Page& page : {Pages()[0], Pages()[1]}) {
+    ReplaceSequenceStage sequence(pairs, page.folding);
+    EXPECT_EQ(Streamed(sequence, {"ax" + padding}), "Z" + padding) << page.name;
+  }
+}
+
 // Pieces of kilobytes, which the stages copy block by block, replacing as they go: at each block
 // type, matches dense and sparse, patterns shorter and longer than the compared words and the
 // blocks, replacements empty to several blocks long (the copy's room grows under the scan) and
