@@ -71,10 +71,12 @@ python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.arg
 folder=$(echo "$unpacked"/Quillomar-*-windows)
 source scripts/lib/wine-session.sh
 start_wine_session  # the unpacked folder is still removed at the end, after the session
+# Each Windows program is started with the Wine loader of its own bitness.
+wine_start=$PWD/scripts/lib/wine-start.sh
 # The batch caller with its own command string, which holds the example's pairs and more.
-windows_folder=$(winepath -w "$folder/")
-(cd "$folder" && timeout 120 wine cmd /c 'examples\calling-script.cmd' "$windows_folder" \
-  'examples\RawData.txt' >/dev/null)
+windows_folder=$(bash "$wine_start" winepath -w "$folder/")
+(cd "$folder" && timeout 120 bash "$wine_start" cmd /c 'examples\calling-script.cmd' \
+  "$windows_folder" 'examples\RawData.txt' >/dev/null)
 check "$folder" "Windows package"
 
 # The DLLs as shipped: each of its bitness, needing no DLL beside it, exporting the header's
@@ -94,7 +96,8 @@ for bitness in x64 x86; do
     fi
   fi
   cp "$build/api/LibraryCaller.exe" "$folder/$bitness/"
-  if ! result=$(timeout 300 wine "$folder/$bitness/LibraryCaller.exe" fixed-runs | tr -d '\r'); then
+  if ! result=$(timeout 300 bash "$wine_start" "$folder/$bitness/LibraryCaller.exe" fixed-runs |
+    tr -d '\r'); then
     echo "Windows package: $bitness/quillomar.dll failed the fixed runs:" >&2
     echo "$result" >&2
     exit 1

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 
 namespace platform::posix {
@@ -12,13 +13,20 @@ namespace {
 
 FaultHook faultHook = nullptr;
 
+// The test build's hook's word on this call: 0 to make it, an errno (then set) to fail it, or
+// for a write one of the counts that make it do less.
+int Fault(const char* call) {
+  if (!faultHook) return 0;
+  const int fault = faultHook(call);
+  if (fault > 0) errno = fault;
+  return fault;
+}
+
 // True when the test build's hook says this call fails; errno is then set.
 bool Injected(const char* call) {
-  if (!faultHook) return false;
-  const int error = faultHook(call);
-  if (error == 0) return false;
-  errno = error;
-  return true;
+  const int fault = Fault(call);
+  assert(fault >= 0 && "only a write can be made to do less");
+  return fault != 0;
 }
 
 template <class Call>
@@ -90,7 +98,12 @@ ssize_t Read(int fd, void* buffer, std::size_t count) {
 }
 
 ssize_t Write(int fd, const void* buffer, std::size_t count) {
-  if (Injected("write")) return -1;
+  switch (Fault("write")) {
+    case 0: break;
+    case kZeroWrite: return 0;
+    case kShortWrite: count -= count / 2; break;
+    default: return -1;  // failed, errno set
+  }
   return Retrying([&] { return ::write(fd, buffer, count); });
 }
 

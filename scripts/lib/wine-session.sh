@@ -53,10 +53,14 @@ start_wine_session() {
   export DISPLAY=":$(head -n1 "$wine_session_work/display")"
 
   # Without a window manager each window would take 2 s to close unless Wine's X11 driver
-  # leaves windows unmanaged. No Mono or Gecko installers: nothing here needs them.
+  # leaves windows unmanaged. No Mono or Gecko installers: nothing here needs them. Wine's own
+  # programs are started with the loader of the prefix's bitness (wine-start.sh).
   export WINEPREFIX="$wine_session_work/prefix" WINEARCH=win64 WINEDEBUG=-all
-  WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot -i >/dev/null 2>&1
-  timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+  local wine_start
+  wine_start="$(dirname "${BASH_SOURCE[0]}")/wine-start.sh"
+  WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 bash "$wine_start" wineboot -i >/dev/null 2>&1
+  timeout 60 bash "$wine_start" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ \
+    /d N /f >/dev/null
   timeout 60 wineserver -w
   # One Wine server for all the runs, rather than one started per run.
   wineserver -p

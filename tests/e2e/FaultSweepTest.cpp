@@ -3,9 +3,10 @@
 // 5 s; RawData.txt is untouched; ModData.txt is the old text or the complete new one; no
 // temporary file is left (after a kill: once the next run is done); the status file is the old
 // one only after a kill, otherwise a complete new report, and SUCCESS only when ModData.txt holds
-// the new text.
+// the new text. Then each write of a run made short, and made to write nothing, in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -104,6 +105,80 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
   EXPECT_TRUE(pastTheEnd) << "the sweep reached call " << call << " and was still going";
   std::cout << scenario.name << ": " << cleanFolder.Stderr().substr(cleanFolder.Stderr().rfind("fault injection:"))
             << "sweep: " << runs << " runs\n";
+}
+
+namespace {
+
+// The writes a run of the test build made, from its report at the end ("..., 5 writes"), or -1.
+long WritesReported(const std::string& stderrText) {
+  const std::size_t end = stderrText.rfind(" writes\n");
+  const std::size_t start = stderrText.rfind(' ', end - 1);
+  if (end == std::string::npos || start == std::string::npos) return -1;
+  return std::stol(stderrText.substr(start + 1, end - start - 1));
+}
+
+}  // namespace
+
+// The system may write fewer bytes than it was asked, or none. Each write of the run is made
+// short in turn, and made to write nothing: a short write is gone on with, and the run gives the
+// clean run's files; a write of nothing is a failure that ends the run by itself, with ERROR
+// naming the file and the old ModData.txt, except in the status file, whose report is then
+// written in place, so that the run gives the clean run's files: never SUCCESS over a text cut
+// short, never a hang.
+TEST_P(FaultSweep, EveryWriteMadeShortAndMadeToWriteNothingInTurn) {
+  const Scenario& scenario = GetParam();
+  ProgramFolder cleanFolder(QUILLOMAR_FAULT_INJECTION_BINARY);
+  Prepare(cleanFolder);
+  ASSERT_EQ(cleanFolder.Run(scenario.commStr, std::chrono::seconds(10), {{"QUILLOMAR_FAULT", "0"}}), 0);
+  const CleanRun clean{ReadFileBytes(cleanFolder.File("ModData.txt")),
+                       ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  const long writes = WritesReported(cleanFolder.Stderr());
+  ASSERT_GE(writes, 3) << cleanFolder.Stderr();  // the trace, the output, the report at least
+
+  for (long write = 1; write <= writes; ++write) {
+    std::vector<FaultRun> batch;
+    for (const char* fault : {"SHORT", "ZERO"}) batch.push_back(FaultRun{write, fault});
+    for (FaultRun& r : batch) {
+      Prepare(*r.folder);
+      r.started = std::chrono::steady_clock::now();
+      r.process = std::make_unique<ChildProcess>(r.folder->Start(
+          scenario.commStr, {{"QUILLOMAR_FAULT", std::to_string(r.call) + ":" + r.fault}}));
+    }
+    for (FaultRun& r : batch) {
+      r.exit = r.process->Wait(std::chrono::seconds(20));
+      r.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - r.started);
+    }
+    for (FaultRun& r : batch) {
+      SCOPED_TRACE("write " + std::to_string(r.call) + " made " + r.fault);
+      const ProgramFolder& folder = *r.folder;
+      const std::string stderrText = folder.Stderr();
+      EXPECT_NE(stderrText.find("fault injection: write " + std::to_string(r.call) + " ("),
+                std::string::npos) << stderrText;
+      EXPECT_EQ(r.exit, 0) << stderrText;  // not 0 when it had to be stopped: a hang
+      EXPECT_LT(r.took, std::chrono::seconds(5));
+      EXPECT_EQ(LeftBehind(folder.File("")), std::vector<std::string>{});
+      EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), scenario.raw);
+      const std::string output = ReadFileBytes(folder.File("ModData.txt"));
+      const std::string status = ReadFileBytes(folder.File("ScrubSemaphore.txt"));
+      // The first write takes the status file's room and the last writes the report; every
+      // other one is of the trace or the output.
+      const bool ofTheStatusFile = r.call == 1 || r.call == writes;
+      if (r.fault == "SHORT" || ofTheStatusFile) {
+        EXPECT_EQ(status, clean.status) << stderrText;
+        EXPECT_EQ(output, clean.output) << output.size() << " bytes";
+        continue;
+      }
+      EXPECT_EQ(output, kOldOutput) << output.size() << " bytes";
+      std::vector<std::string> fileErrors;
+      for (const char* name : {"DBug.txt", "ModData.txt", "ScrubSemaphore.txt"})
+        fileErrors.push_back("ERROR\r\nCannot write file \"" + folder.File(name) +
+                             "\". Input/output error\r\n");
+      EXPECT_NE(std::find(fileErrors.begin(), fileErrors.end(), status), fileErrors.end())
+          << status;
+    }
+    if (testing::Test::HasFailure()) break;  // one broken batch says enough
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

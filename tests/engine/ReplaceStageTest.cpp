@@ -267,6 +267,21 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
   }
 }
 
+// A byte that a one-byte pair puts into the piece counts for the patterns after it: "x=b" makes
+// the "b" that "ab" needs, sixteen searched pairs later, in a piece that held no "b".
+TEST(ReplaceStage, ABytePutInByATableIsFollowedThroughALongSequence) {
+  std::vector<std::string> absent;
+  for (int i = 0; i < 16; ++i) absent.push_back(std::string("q").append(std::to_string(i)));
+  std::vector<Replacement> pairs = {{"x", "b"}};
+  for (const std::string& pattern : absent) pairs.push_back({pattern, "-"});
+  pairs.push_back({"ab", "Z"});
+  const std::string padding(100, '.');
+  for (const Page& page : {Pages()[0], Pages()[1]}) {
+    ReplaceSequenceStage sequence(pairs, page.folding);
+    EXPECT_EQ(Streamed(sequence, {"ax" + padding}), "Z" + padding) << page.name;
+  }
+}
+
 // Pieces of kilobytes, which the stages copy block by block, replacing as they go: at each block
 // type, matches dense and sparse, patterns shorter and longer than the compared words and the
 // blocks, replacements empty to several blocks long (the copy's room grows under the scan) and
@@ -306,6 +321,31 @@ TEST_P(BlockCopy, APatternThatFitsEverywhereIsSearchedOnWhereTheCopyGaveUp) {
   const std::vector<Replacement> pairs = {{from, "<>"}};
   ReplaceSequenceStage sequence(pairs, nullptr);
   EXPECT_EQ(Streamed(sequence, Cut(text, {300000})), Whole(text, pairs, nullptr));
+}
+
+// Patterns of exactly one and two blocks (16 and 32 bytes) and more, among near-misses that fit
+// the first, middle and last bytes and differ at one other byte each: the copy compares the rest
+// whole, its last block included, and replaces only the true matches.
+TEST_P(BlockCopy, APatternOfWholeBlocksReplacesOnlyTrueMatches) {
+  for (const std::size_t length : {16, 32, 64}) {
+    std::string pattern(length, 'k');
+    pattern.front() = '<';
+    pattern[length / 2] = '|';
+    pattern.back() = '>';
+    std::string text = pattern, expected = "=";
+    for (std::size_t at = 1; at + 1 < length; ++at) {
+      if (at == length / 2) continue;
+      std::string nearMiss = pattern;
+      nearMiss[at] = 'x';
+      text += "." + nearMiss;
+      expected += "." + nearMiss;
+    }
+    text += "." + pattern + std::string(300, '.');
+    expected += ".=" + std::string(300, '.');
+    const std::vector<Replacement> pairs = {{pattern, "="}};
+    ReplaceSequenceStage sequence(pairs, nullptr);
+    EXPECT_EQ(Streamed(sequence, {text}), expected) << "pattern of " << length << " bytes";
+  }
 }
 
 // Only what could still begin a match waits for the next piece.

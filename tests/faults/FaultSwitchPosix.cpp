@@ -1,9 +1,11 @@
 // The switch of the program's test build, linked into that build only: with
 //   QUILLOMAR_FAULT=N:WHAT
 // the Nth file-system call of the run fails with WHAT (ENOSPC, EIO or EACCES), or with KILL the
-// process ends there as a kill -9 would end it. N = 0 fails nothing. The build says on standard
-// error which call it failed and, at a normal end, how many calls the run made, so that a test
-// knows when N has gone past the end of the run.
+// process ends there as a kill -9 would end it. With SHORT or ZERO, N counts the writes only,
+// and the Nth write writes half its bytes, or none and returns 0, as the system lets a write do.
+// N = 0 fails nothing. The build says on standard error which call it failed and, at a normal
+// end, how many calls and writes the run made, so that a test knows when N has gone past the end
+// of the run.
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,12 +21,23 @@
 namespace {
 
 long failingCall = 0;
-int failWith = 0;  // an errno, or 0 for a kill
+int failWith = 0;  // an errno, a write's count (kShortWrite, kZeroWrite), or 0 for a kill
 const char* failName = "";
+bool writesOnly = false;  // N counts the writes
 long callsMade = 0;
+long writesMade = 0;
 
 int OnFileSystemCall(const char* call) {
-  if (++callsMade != failingCall) return 0;
+  ++callsMade;
+  const bool write = std::strcmp(call, "write") == 0;
+  if (write) ++writesMade;
+  if (writesOnly) {
+    if (!write || writesMade != failingCall) return 0;
+    ::dprintf(STDERR_FILENO, "fault injection: write %ld (call %ld) %s\n", writesMade, callsMade,
+              failWith == platform::posix::kShortWrite ? "writes half its bytes" : "writes nothing");
+    return failWith;
+  }
+  if (callsMade != failingCall) return 0;
   ::dprintf(STDERR_FILENO, "fault injection: call %ld (%s) fails with %s\n", callsMade, call,
             failName);
   if (failWith == 0) ::raise(SIGKILL);
@@ -32,24 +45,31 @@ int OnFileSystemCall(const char* call) {
 }
 
 void ReportCalls() {
-  ::dprintf(STDERR_FILENO, "fault injection: %ld file-system calls\n", callsMade);
+  ::dprintf(STDERR_FILENO, "fault injection: %ld file-system calls, %ld writes\n", callsMade,
+            writesMade);
 }
 
 void Say(const std::string& text) { ::dprintf(STDERR_FILENO, "%s", text.c_str()); }
 
 bool Install() {
-  const std::optional<FaultSetting> fault = ReadFaultSetting(Say);
-  if (!fault) return false;
-  failingCall = fault->call;
   static const struct {
     const char* name;
     int error;
-  } kinds[] = {{"ENOSPC", ENOSPC}, {"EIO", EIO}, {"EACCES", EACCES}, {"KILL", 0}};
+  } kinds[] = {{"ENOSPC", ENOSPC},
+               {"EIO", EIO},
+               {"EACCES", EACCES},
+               {"KILL", 0},
+               {"SHORT", platform::posix::kShortWrite},
+               {"ZERO", platform::posix::kZeroWrite}};
+  const std::optional<FaultSetting> fault = ReadFaultSetting(Say, kinds);
+  if (!fault) return false;
+  failingCall = fault->call;
   for (const auto& kind : kinds)
     if (fault->kind == kind.name) {
       failWith = kind.error;
       failName = kind.name;
     }
+  writesOnly = failWith < 0;
   platform::posix::SetFaultHook(OnFileSystemCall);
   std::atexit(ReportCalls);
   return true;

@@ -45,9 +45,6 @@ DWORD OnFileCall(const char* call) {
 void ReportCalls() { Say("fault injection: " + std::to_string(callsMade) + " file-system calls\n"); }
 
 bool Install() {
-  const std::optional<FaultSetting> fault = ReadFaultSetting(Say);
-  if (!fault) return false;
-  failingCall = fault->call;
   static const struct {
     const char* name;
     DWORD error;
@@ -55,6 +52,9 @@ bool Install() {
                {"EIO", ERROR_IO_DEVICE},
                {"EACCES", ERROR_ACCESS_DENIED},
                {"KILL", 0}};
+  const std::optional<FaultSetting> fault = ReadFaultSetting(Say, kinds);
+  if (!fault) return false;
+  failingCall = fault->call;
   for (const auto& kind : kinds)
     if (fault->kind == kind.name) {
       failWith = kind.error;

@@ -273,6 +273,50 @@ TEST(WriteFileInPlace, AWriteThatFailsLeavesNoFileHalfWritten) {
   EXPECT_FALSE(Exists(existing));
 }
 
+// The system may write fewer bytes than it was asked, or none. Each way of writing a file goes on
+// after a short write until the text is whole; a write of nothing ends it at once with an error
+// naming the file, the earlier text kept and no empty or partial file left.
+TEST(FileWriting, AShortWriteIsContinuedAndAWriteOfNothingEndsItNamingTheFile) {
+  using platform::posix::kShortWrite;
+  using platform::posix::kZeroWrite;
+  struct Writer {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& text)> write;
+  };
+  const Writer writers[] = {
+      {"a replacement with room, in pieces",
+       [](const std::string& path, const std::string& text) {
+         FileReplacement replacement(path, 70000);  // the room itself in more than one write
+         replacement.Write(text.substr(0, 7));
+         replacement.Write(text.substr(7));
+         replacement.Commit();
+       }},
+      {"a write in place", platform::WriteFileInPlace},
+  };
+  const std::string text = "SUCCESS\r\n" + std::string(100000, 'x') + "\r\n";
+  for (const Writer& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    TempFolder folder;
+    const std::string file = folder.File("report.txt");
+    WriteFileBytes(file, "an older report\r\n");
+    {
+      FailingCall shortWrites("write", kShortWrite);
+      writer.write(file, text);
+      EXPECT_GT(shortWrites.Calls(), 3);
+    }
+    EXPECT_EQ(ReadFileBytes(file), text);
+
+    for (const std::string& path : {file, folder.File("new.txt")}) {
+      FailingCall writesNothing("write", kZeroWrite);
+      EXPECT_EQ(RaisedMessage([&] { writer.write(path, "ERROR\r\n"); }),
+                platform::FileErrorMessage("write", path, EIO));
+      EXPECT_LT(writesNothing.Calls(), FailingCall::kGivesUpAfter);
+    }
+    EXPECT_EQ(ReadFileBytes(file), text);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"report.txt"});
+  }
+}
+
 namespace {
 
 // The id of a process that has ended: a child that exits at once, waited for.

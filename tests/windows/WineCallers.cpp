@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/windows/WineStart.h"
 
 namespace {
 
@@ -38,17 +39,17 @@ void CallerRunner::Start(Script script, const WineProgramFolder& folder, const s
   programFolder.pop_back();  // no trailing backslash: the scripts add their own
   ChildProcess::Options options;
   if (script == Script::VBScript) {
-    options.Argv = {"wine", "cscript", "//nologo", ScriptPath(script), programFolder, input};
+    options.Argv = WineCommand("cscript", {"//nologo", ScriptPath(script), programFolder, input});
     if (command) options.Argv.push_back(*command);
   } else if (!command) {
-    options.Argv = {"wine", "cmd", "/c", ScriptPath(script), programFolder, input};
+    options.Argv = WineCommand("cmd", {"/c", ScriptPath(script), programFolder, input});
   } else {
     std::string doubled;
     for (const char c : *command) doubled += c == '%' ? std::string("%%") : std::string(1, c);
     WriteFileBytes(scratch_.File("user.cmd"), "@\"" + ScriptPath(script) + "\" \"" +
                                                   programFolder + "\" \"" + input + "\" \"" +
                                                   doubled + "\"\r\n");
-    options.Argv = {"wine", "cmd", "/c", WindowsPath(scratch_.File("user.cmd"))};
+    options.Argv = WineCommand("cmd", {"/c", WindowsPath(scratch_.File("user.cmd"))});
   }
   options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
   if (!timeoutSeconds.empty()) options.Env["QUILLOMAR_TIMEOUT"] = timeoutSeconds;

@@ -16,6 +16,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/WineStart.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string WindowsName(const std::string& linuxPath) {
 // FileInPieces.exe started under Wine with its standard output into a file.
 ChildProcess StartHelper(const std::vector<std::string>& args, const std::string& output) {
   ChildProcess::Options options;
-  options.Argv = {"wine", kHelper};
+  options.Argv = WineCommand(kHelper);
   options.Argv.insert(options.Argv.end(), args.begin(), args.end());
   options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
   options.StdoutFile = output;

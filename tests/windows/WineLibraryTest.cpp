@@ -19,6 +19,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
+#include "tests/windows/WineStart.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class LibraryFolder {
   Run Start(const std::string& program, const std::vector<std::string>& args,
             std::chrono::seconds limit = std::chrono::seconds(300)) const {
     ChildProcess::Options options;
-    options.Argv = {"wine", File(program)};
+    options.Argv = WineCommand(File(program));
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
     options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
     options.StdoutFile = output_.File("out");

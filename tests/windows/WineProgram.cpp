@@ -8,6 +8,8 @@
 
 #include <iconv.h>
 
+#include "tests/windows/WineStart.h"
+
 namespace {
 
 // What Wine needs besides the environment of the script: no debug chatter (and no hint about a
@@ -54,7 +56,7 @@ std::string WineProgramFolder::WindowsFile(const std::string& name) const {
 ChildProcess WineProgramFolder::Start(const std::vector<std::string>& args,
                                       const WineRunOptions& run) {
   ChildProcess::Options options;
-  options.Argv = {"wine", File("Quillomar.exe")};
+  options.Argv = WineCommand(File("Quillomar.exe"));
   for (const std::string& arg : args)
     options.Argv.push_back(run.utf8Arguments ? arg : ToUtf8(arg, run.ansiCharset));
   options.Env = WineEnvironment(run.locale);
@@ -78,7 +80,7 @@ WindowsFileHolder::WindowsFileHolder(const WineProgramFolder& folder, const std:
       (std::filesystem::path(QUILLOMAR_WINDOWS_EXE).parent_path() / "HoldFile.exe").string();
   const std::string release = "Z:" + scratch_.File("release");
   ChildProcess::Options options;
-  options.Argv = {"wine", holder, folder.WindowsFile(name), release, "120"};
+  options.Argv = WineCommand(holder, {folder.WindowsFile(name), release, "120"});
   if (Shared) options.Argv.push_back("shared");
   options.Env = WineEnvironment();
   options.StdoutFile = scratch_.File("out");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/windows/WineProgram.h"
+#include "tests/windows/WineStart.h"
 
 namespace {
 
@@ -42,10 +43,9 @@ HelperRun ReadResources(const std::string& command,
                         const std::string& argument = WindowsPath(QUILLOMAR_WINDOWS_EXE)) {
   const TempFolder scratch;
   ChildProcess::Options options;
-  options.Argv = {"wine",
-                  (std::filesystem::path(QUILLOMAR_WINDOWS_EXE).parent_path() / "ReadResources.exe")
-                      .string(),
-                  command, argument};
+  options.Argv = WineCommand(
+      (std::filesystem::path(QUILLOMAR_WINDOWS_EXE).parent_path() / "ReadResources.exe").string(),
+      {command, argument});
   options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
   options.StdoutFile = scratch.File("out");
   ChildProcess helper(options);

@@ -22,6 +22,7 @@
 #include "tests/support/BoxKeys.h"
 #include "tests/support/FixedRunCases.h"
 #include "tests/windows/WineProgram.h"
+#include "tests/windows/WineStart.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST(WineProgram, AttributesAUserSetOnTheOutputAreKept) {
   const auto attrib = [](const WineProgramFolder& folder, const std::string& change) {
     const TempFolder scratch;
     ChildProcess::Options options;
-    options.Argv = {"wine", "cmd", "/c", "attrib"};
+    options.Argv = WineCommand("cmd", {"/c", "attrib"});
     if (!change.empty()) options.Argv.push_back(change);
     options.Argv.push_back(folder.WindowsFile("ModData.txt"));
     options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
@@ -348,8 +349,8 @@ TEST(WineProgram, FormIsCentredAndTransparentUnlessAskedToShow) {
 TEST(WineProgram, FormIsScaledToTheSystemDpi) {
   const auto setDpi = [](int dpi) {
     ChildProcess::Options options;
-    options.Argv = {"wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
-                    "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"};
+    options.Argv = WineCommand("reg", {"add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels",
+                                       "/t", "REG_DWORD", "/d", std::to_string(dpi), "/f"});
     return ChildProcess(options).Wait(std::chrono::seconds(60)) == 0;
   };
   // Back to Wine's own 96 for the tests after this one, however this one ends.

@@ -4,8 +4,8 @@
 // Paths may be longer than the system's limit: such a path is reached through its folders.
 //
 // A build made for tests can stand a fault hook here that makes any one of these calls fail (or
-// ends the process there), to show that a run survives every failure in turn. The shipped
-// program never sets one.
+// ends the process there), or a write do less than it was asked, to show that a run survives
+// every failure in turn. The shipped program never sets one.
 #pragma once
 
 #include <dirent.h>
@@ -39,9 +39,14 @@ int FLock(int fd, int operation);
 int FcntlLock(int fd, int command, struct flock* lock);
 DIR* OpenDir(const std::string& path);
 
-// Called before each call above with its name; a nonzero result is the errno the call fails
-// with, and the call is not made (a close still releases its descriptor).
+// Called before each call above with its name. 0: the call is made. An errno: the call fails
+// with it and is not made (a close still releases its descriptor). For a write only, one of the
+// counts below: the write does less than it was asked, as the system lets a write do.
 using FaultHook = int (*)(const char* call);
 void SetFaultHook(FaultHook hook);
+// The write is made with half its bytes (a write of one byte whole) and says so.
+inline constexpr int kShortWrite = -1;
+// The write writes nothing and returns 0.
+inline constexpr int kZeroWrite = -2;
 
 }  // namespace platform::posix
