@@ -115,8 +115,9 @@ void TQuillomarForm::ReadAndScrub() {
   }
 
   if (!FStatus.Stopped()) {
+    InputFile input(FFiles.InFile);
     OutputFile output(FFiles.OutFile);
-    ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, output));
+    ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, input, output));
     FOptions = result.Options;
     ShowAsWished(FOptions.Visible);
     FStatus = result.Status;
@@ -124,6 +125,8 @@ void TQuillomarForm::ReadAndScrub() {
     if (result.Error) std::rethrow_exception(result.Error);
 
     if (result.TextRead) {
+      // An output made of two versions of the text, or of one cut short, is no output.
+      if (!FStatus.Stopped() && result.OutputWritten) input.CheckUnchanged();
       if (IsFileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
       if (!FStatus.Stopped() && result.OutputWritten) output.Save();
     }

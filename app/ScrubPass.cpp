@@ -10,16 +10,28 @@ using namespace platform;
 
 namespace {
 
-class InputFile final : public TextSource {
+class FromReader final : public TextSource {
  public:
-  explicit InputFile(const std::string& Path) : reader_(Path) {}
+  explicit FromReader(FileReader& Reader) : reader_(Reader) {}
   std::size_t Read(char* Into, std::size_t Room) override { return reader_.Read(Into, Room); }
 
  private:
-  FileReader reader_;
+  FileReader& reader_;
 };
 
 }  // namespace
+
+std::unique_ptr<TextSource> InputFile::Open() {
+  if (reader_)
+    reader_->Rewind();
+  else
+    reader_.emplace(path_);
+  return std::make_unique<FromReader>(*reader_);
+}
+
+void InputFile::CheckUnchanged() const {
+  if (reader_) reader_->CheckUnchanged();
+}
 
 void OutputFile::Write(std::string_view Piece) {
   if (failure_) return;
@@ -41,15 +53,16 @@ void OutputFile::Save() {
   replacement.Commit();
 }
 
-ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, OutputFile& Output) {
+ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Input,
+                            OutputFile& Output) {
   ScrubRequest request;
   request.CommStr = Files.CommStr;
   if (const auto& uncarried = Files.CommStrUncarried)
     request.CommStrUncarried =
         ::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
-  // The input file is opened only when the command string let the run go on, and opened again
-  // when the window falls back to the text's start.
-  request.OpenInput = [&Files] { return std::make_unique<InputFile>(Files.InFile); };
+  // The input file is opened only when the command string let the run go on, and read again
+  // from its start when the window falls back to it.
+  request.OpenInput = [&Input] { return Input.Open(); };
   request.OutputSink = &Output;
   request.ListLineBreaks = true;
   request.Page = &CodePage::System();

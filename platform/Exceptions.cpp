@@ -26,4 +26,10 @@ std::string ReadOnlyFileMessage(const std::string& action, const std::string& pa
   return CannotDo(action, path) + "It is read-only";
 }
 
+std::string ChangedFileMessage(const std::string& path) {
+  return CannotDo("read", path) +
+         "It changed while it was read: write it whole before the run starts and leave it "
+         "until the run has ended";
+}
+
 }  // namespace platform

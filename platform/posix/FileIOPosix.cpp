@@ -102,11 +102,37 @@ void UnlinkQuietly(const std::string& path) { posix::Unlink(path); }
 // A missing file is told by the open, in its own words; something else in the file's place is
 // told before the open, which could block on it, and again after it, as it may have taken the
 // file's place in between.
+namespace {
+
+FileReader::Version VersionOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
 FileReader::FileReader(const std::string& path) : path_(path) {
   struct stat st {};
   if (posix::Stat(path, &st) == 0 && !S_ISREG(st.st_mode)) ThrowNotRegular("read", path, st.st_mode);
   file_ = OpenRegular("open", path, path, O_RDONLY, 0, st);
-  sizeWhenOpened_ = static_cast<std::uint64_t>(st.st_size > 0 ? st.st_size : 0);
+  opened_ = VersionOf(st);
+  sizeWhenOpened_ = opened_.size;
+}
+
+void FileReader::Rewind() {
+  if (posix::LSeek(Fd(file_), 0, SEEK_SET) != 0) ThrowError("read", path_, errno);
+}
+
+// The open file must still be as it was opened (a write in place changes its size or its time),
+// and its name must still name it (a file renamed into its place is another one).
+void FileReader::CheckUnchanged() const {
+  struct stat now {};
+  if (posix::FStat(Fd(file_), &now) != 0) ThrowError("read", path_, errno);
+  struct stat named {};
+  const bool sameName = posix::Stat(path_, &named) == 0 && named.st_dev == now.st_dev &&
+                        named.st_ino == now.st_ino;
+  if (!sameName || !(VersionOf(now) == opened_)) throw EInOutError(ChangedFileMessage(path_));
 }
 
 std::size_t FileReader::Read(char* into, std::size_t room) {

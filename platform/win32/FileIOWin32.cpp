@@ -157,6 +157,21 @@ FileReader::FileReader(const std::string& path) : path_(path) {
   LARGE_INTEGER fileSize{};
   if (!win32::Size(Handle(file_), &fileSize)) ThrowError("read", path, ::GetLastError());
   sizeWhenOpened_ = static_cast<std::uint64_t>(fileSize.QuadPart > 0 ? fileSize.QuadPart : 0);
+  opened_.size = sizeWhenOpened_;
+}
+
+void FileReader::Rewind() {
+  if (!win32::SetPointer(Handle(file_), 0)) ThrowError("read", path_, ::GetLastError());
+}
+
+// The file is open for reading only with others (FILE_SHARE_READ): nobody may write it, rename
+// it or delete it meanwhile. Its size is looked at all the same, so that a system that let a
+// write through would not pass a text cut short for the whole one.
+void FileReader::CheckUnchanged() const {
+  LARGE_INTEGER size{};
+  if (!win32::Size(Handle(file_), &size)) ThrowError("read", path_, ::GetLastError());
+  if (static_cast<std::uint64_t>(size.QuadPart > 0 ? size.QuadPart : 0) != opened_.size)
+    throw EInOutError(ChangedFileMessage(path_));
 }
 
 std::size_t FileReader::Read(char* into, std::size_t room) {

@@ -3,6 +3,9 @@
 // the Nth file-system call of the run fails with WHAT (ENOSPC, EIO or EACCES), or with KILL the
 // process ends there as a kill -9 would end it. With SHORT or ZERO, N counts the writes only,
 // and the Nth write writes half its bytes, or none and returns 0, as the system lets a write do.
+// With STOP, N counts the reads only, and the process stops itself (SIGSTOP) before the Nth
+// read, so that a test can change a file at a known point of the run and then let it go on
+// (SIGCONT).
 // N = 0 fails nothing. The build says on standard error which call it failed and, at a normal
 // end, how many calls and writes the run made, so that a test knows when N has gone past the end
 // of the run.
@@ -20,17 +23,30 @@
 
 namespace {
 
+// The kind STOP, beside the errno values and the write counts.
+constexpr int kStopBeforeRead = -100;
+
 long failingCall = 0;
-int failWith = 0;  // an errno, a write's count (kShortWrite, kZeroWrite), or 0 for a kill
+int failWith = 0;  // an errno, a write's count (kShortWrite, kZeroWrite), kStopBeforeRead, or 0
+                   // for a kill
 const char* failName = "";
 bool writesOnly = false;  // N counts the writes
 long callsMade = 0;
 long writesMade = 0;
+long readsMade = 0;
 
 int OnFileSystemCall(const char* call) {
   ++callsMade;
   const bool write = std::strcmp(call, "write") == 0;
   if (write) ++writesMade;
+  if (std::strcmp(call, "read") == 0 && ++readsMade == failingCall &&
+      failWith == kStopBeforeRead) {
+    ::dprintf(STDERR_FILENO, "fault injection: read %ld (call %ld) stops the process\n",
+              readsMade, callsMade);
+    ::raise(SIGSTOP);
+    return 0;
+  }
+  if (failWith == kStopBeforeRead) return 0;
   if (writesOnly) {
     if (!write || writesMade != failingCall) return 0;
     ::dprintf(STDERR_FILENO, "fault injection: write %ld (call %ld) %s\n", writesMade, callsMade,
@@ -60,7 +76,8 @@ bool Install() {
                {"EACCES", EACCES},
                {"KILL", 0},
                {"SHORT", platform::posix::kShortWrite},
-               {"ZERO", platform::posix::kZeroWrite}};
+               {"ZERO", platform::posix::kZeroWrite},
+               {"STOP", kStopBeforeRead}};
   const std::optional<FaultSetting> fault = ReadFaultSetting(Say, kinds);
   if (!fault) return false;
   failingCall = fault->call;
@@ -69,7 +86,7 @@ bool Install() {
       failWith = kind.error;
       failName = kind.name;
     }
-  writesOnly = failWith < 0;
+  writesOnly = failWith == platform::posix::kShortWrite || failWith == platform::posix::kZeroWrite;
   platform::posix::SetFaultHook(OnFileSystemCall);
   std::atexit(ReportCalls);
   return true;

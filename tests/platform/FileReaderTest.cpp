@@ -93,3 +93,39 @@ TEST(FileReader, AReadThatFailsIsRaisedNamingTheFile) {
   char into[16];
   EXPECT_EQ(RaisedMessage([&] { reader.Read(into, sizeof into); }), expected);
 }
+
+TEST(FileReader, RewindReadsTheFileItOpenedAndAChangeIsToldNamingIt) {
+  TempFolder folder;
+  const std::string file = folder.File("RawData.txt");
+  const auto readAll = [](FileReader& reader) {
+    std::string text;
+    char into[4];
+    while (const std::size_t n = reader.Read(into, sizeof into)) text.append(into, n);
+    return text;
+  };
+  const std::string changed = "Cannot read file \"" + file +
+                              "\". It changed while it was read: write it whole before the run "
+                              "starts and leave it until the run has ended";
+  {
+    WriteFileBytes(file, "first text\r\n");
+    FileReader reader(file);
+    EXPECT_EQ(readAll(reader), "first text\r\n");
+    EXPECT_NO_THROW(reader.CheckUnchanged());
+    // Another file renamed into its place: the reader goes on with the one it opened.
+    WriteFileBytes(file + ".new", "second\r\n");
+    ASSERT_EQ(rename((file + ".new").c_str(), file.c_str()), 0);
+    reader.Rewind();
+    EXPECT_EQ(readAll(reader), "first text\r\n");
+    EXPECT_EQ(RaisedMessage([&] { reader.CheckUnchanged(); }), changed);
+  }
+  {
+    WriteFileBytes(file, "first text\r\n");
+    FileReader reader(file);
+    // Written in place, the same length.
+    const int fd = open(file.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "F", 1, 0), 1);
+    close(fd);
+    EXPECT_EQ(RaisedMessage([&] { reader.CheckUnchanged(); }), changed);
+  }
+}

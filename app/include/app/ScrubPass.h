@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,24 @@
 #include "scrub/Prompt.h"
 #include "scrub/Scrub.h"
 #include "scrub/TextStream.h"
+
+// The input file as the scrub reads it: opened once, when the scrub first takes the text, and
+// rewound, never opened by its name again, when the window falls back to the text's start, so
+// that both passes read one file. The run checks at its end that the file was not changed
+// meanwhile.
+class InputFile {
+ public:
+  explicit InputFile(std::string Path) : path_(std::move(Path)) {}
+  // The text from its start.
+  std::unique_ptr<TextSource> Open();
+  // Raises, naming the file, when it changed while it was read. Nothing to check when it was
+  // never opened.
+  void CheckUnchanged() const;
+
+ private:
+  std::string path_;
+  std::optional<platform::FileReader> reader_;
+};
 
 // The output file as the scrub writes it: a replacement of the file, made at the first piece and
 // filled piece by piece, which becomes the file only when saved. A run that does not save it
@@ -32,4 +51,5 @@ class OutputFile final : public TextSink {
 
 // The scrub of the run's command string and input file, its boxes asked through Asked and its
 // output written into Output.
-ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, OutputFile& Output);
+ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Input,
+                            OutputFile& Output);

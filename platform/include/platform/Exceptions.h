@@ -35,5 +35,7 @@ std::string NotRegularFileMessage(const std::string& action, const std::string& 
 
 // The message for a file the user may not write: "It is read-only".
 std::string ReadOnlyFileMessage(const std::string& action, const std::string& path);
+// A file that another process wrote, or put another file in the place of, while it was read.
+std::string ChangedFileMessage(const std::string& path);
 
 }  // namespace platform

@@ -19,6 +19,14 @@ namespace platform {
 // Linux has no such share modes).
 class FileReader {
  public:
+  // What tells one version of a file from another: where it is and when it was last written.
+  struct Version {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the system's own units
+    std::uint64_t device = 0, id = 0;
+    bool operator==(const Version&) const = default;
+  };
+
   // A missing file, or anything but a regular file, raises here.
   explicit FileReader(const std::string& path);
   FileReader(FileReader&&) noexcept = default;
@@ -28,6 +36,13 @@ class FileReader {
   // Reads up to room bytes (room > 0) into `into`; 0 only at the end of the file. Raises on
   // failure.
   std::size_t Read(char* into, std::size_t room);
+  // Back to the start of the file that was opened, to read it again: the same file, whatever
+  // its name names by now.
+  void Rewind();
+  // Raises, naming the file, when it was written while it was open, or its name now names
+  // another file: a reader would have taken the bytes of two versions for one text. (On Windows
+  // nobody may write the file while it is open; the size is checked all the same.)
+  void CheckUnchanged() const;
 
   // The file's size when it was opened: a hint for the room a caller sets aside, since the file
   // may grow or shrink while it is read.
@@ -37,6 +52,7 @@ class FileReader {
   std::string path_;  // as the caller named it, for messages
   FileHandle file_;
   std::uint64_t sizeWhenOpened_ = 0;
+  Version opened_;
 };
 
 // The replacement of a file whose new text is known only later, its room taken now: the
