@@ -18,12 +18,23 @@ std::size_t StatusRoom(const RunFiles& Files) {
   return 4096 + Files.CommStr.size() + 4 * Files.ProgFilePath.size();
 }
 
+// The room of a report that quotes little of the run: within the smallest block a disk gives a
+// file, so that the last free block still takes it.
+constexpr std::size_t kShortStatusRoom = 512;
+
 }  // namespace
 
 void RunReports::ReserveStatusRoom() {
   semaphoreFile_.AssignFile(files_.SemaFile);
   try {
     semaphoreFile_.Reserve(StatusRoom(files_));
+    return;
+  } catch (const EInOutError&) {
+  }
+  try {
+    // Less free space than the longest report needs: room for the usual one, which a report
+    // written whole never exceeds unless it quotes a long text of the run.
+    semaphoreFile_.Reserve(kShortStatusRoom);
   } catch (const EInOutError&) {
     // No room even now, or no file can stand there: the report tries again at its end, and
     // tells what is wrong.

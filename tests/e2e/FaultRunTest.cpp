@@ -318,7 +318,9 @@ TEST(FaultRun, AFillingDiskNeverLeavesAnEmptyOrPartialReport) {
           EXPECT_FALSE(Exists(after + "/ModData.txt"));
       }
       if (!Exists(after + "/ScrubSemaphore.txt")) {
-        // Only when not one byte could be written: then standard error has the words.
+        // Only when not one byte could be written: then standard error has the words. One free
+        // block holds a report.
+        EXPECT_EQ(free, 0);
         EXPECT_FALSE(oldFiles);
         EXPECT_FALSE(newOutput);
         EXPECT_NE(stderrText.find("no status report either"), std::string::npos) << stderrText;
