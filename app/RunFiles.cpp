@@ -25,6 +25,10 @@ constexpr std::size_t kShortStatusRoom = 512;
 }  // namespace
 
 void RunReports::ReserveStatusRoom() {
+  // A status file that no run may replace (read-only, or a folder in its place) stops the run
+  // before it writes anything: an output beside the last run's status would be taken for this
+  // run's with that status. The error escapes to the run's end, which tells it on standard error.
+  CheckReplaceable(files_.SemaFile);
   semaphoreFile_.AssignFile(files_.SemaFile);
   try {
     semaphoreFile_.Reserve(StatusRoom(files_));

@@ -217,6 +217,8 @@ struct PosixReplacement {
 
 }  // namespace
 
+void CheckReplaceable(const std::string& path) { PosixReplacement::Examine(path); }
+
 std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,
                                                                   std::size_t room) {
   return std::make_unique<ReplacementThroughTemporary<PosixReplacement>>(path, room);

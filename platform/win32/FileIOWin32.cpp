@@ -182,6 +182,8 @@ std::size_t FileReader::Read(char* into, std::size_t room) {
   return static_cast<std::size_t>(n);
 }
 
+void CheckReplaceable(const std::string& path) { CheckWritable(path); }
+
 std::unique_ptr<FileReplacement::Work> FileReplacement::StartWork(const std::string& path,
                                                                   std::size_t room) {
   return std::make_unique<ReplacementThroughTemporary<Win32Replacement>>(path, room);

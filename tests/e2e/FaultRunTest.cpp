@@ -137,13 +137,41 @@ TEST(FaultRun, EveryFailureEndsWithAReport) {
   }
 }
 
-TEST(FaultRun, AStatusFileThatCannotBeWrittenIsToldOnStandardError) {
-  ProgramFolder folder;
-  WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
-  std::filesystem::create_directory(folder.File("ScrubSemaphore.txt"));
-  EXPECT_EQ(folder.Run("a=b", std::chrono::seconds(10)), 0);
-  EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "xby\r\n");
-  EXPECT_NE(folder.Stderr().find("ScrubSemaphore.txt"), std::string::npos) << folder.Stderr();
+// A status file the run may not replace is found before anything is written: no output beside
+// the last run's status, and the reason on standard error.
+TEST(FaultRun, AStatusFileThatCannotBeWrittenStopsTheRunBeforeItWritesAnything) {
+  struct Case {
+    std::string name;
+    std::function<void(const std::string& status)> make;
+    std::string reason;
+  };
+  std::vector<Case> cases = {
+      {"a folder in its place",
+       [](const std::string& status) { std::filesystem::create_directory(status); },
+       "It is a folder, not a regular file"},
+  };
+  // Root may write any file: a read-only one stops only other users' runs.
+  if (geteuid() != 0)
+    cases.push_back({"read-only",
+                     [](const std::string& status) {
+                       WriteFileBytes(status, "last run's status\r\n");
+                       chmod(status.c_str(), 0444);
+                     },
+                     "It is read-only"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), "xay\r\n");
+    WriteFileBytes(folder.File("ModData.txt"), "last run's output\r\n");
+    c.make(folder.File("ScrubSemaphore.txt"));
+    EXPECT_EQ(folder.Run("a=b", std::chrono::seconds(10)), 0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), "last run's output\r\n");
+    const std::string told = folder.Stderr();
+    EXPECT_NE(told.find("Cannot write file \"" + folder.File("ScrubSemaphore.txt") + "\". " +
+                        c.reason),
+              std::string::npos)
+        << told;
+  }
 }
 
 TEST(FaultRun, AProgramFolderThatCannotBeWrittenEndsTheRun) {

@@ -26,7 +26,8 @@ class RunReports {
  public:
   explicit RunReports(const RunFiles& Files) : files_(Files) {}
 
-  // Takes the status report's room before the run writes anything, so that a disk that fills
+  // Raises when the status file may not be replaced, so that the run writes nothing else. Then
+  // takes the status report's room before the run writes anything, so that a disk that fills
   // during the run still gets its report.
   void ReserveStatusRoom();
   void WriteDebugTrace();

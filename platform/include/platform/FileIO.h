@@ -107,6 +107,10 @@ class FileReplacement {
   std::exception_ptr failure_;
 };
 
+// Raises what a replacement of the file would raise at its start, without writing anything:
+// something other than a regular file in its place, or a file the user may not write.
+void CheckReplaceable(const std::string& path);
+
 // Replaces the file whole with data: a FileReplacement made and committed at once.
 void ReplaceWholeFile(const std::string& path, std::string_view data);
 
