@@ -84,7 +84,8 @@ TEST(ModelDifferential, RunsTheModelFoundWrong) {
   const std::vector<Found> found = {
       // Big5 without case: bytes of no character (0x81, 0xFF) are not the same letter.
       {{"::RCS=F|\xFF=X", "\x81", Page::Big5, {}}, {"\x81\r\n", {"SUCCESS"}, {}}},
-      {{"::RCS=F|\xFFa=X", "\x81A\xFFA", Page::Big5, {}}, {"\x81AX\r\n", {"SUCCESS"}, {}}},
+      {{"::RCS=F|\xFF" "a=X", "\x81" "A\xFF" "A", Page::Big5, {}},
+       {"\x81" "AX\r\n", {"SUCCESS"}, {}}},
       // A number that cannot be read is named on one line of the status.
       {{"::CNT=a\nb", "x", Page::Windows1252, {}},
        {std::nullopt, {"ERROR", "'a b' is not a valid integer value"}, {}}},

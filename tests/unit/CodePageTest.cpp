@@ -99,7 +99,7 @@ TEST(CodePage, DoubleByteCharsetsKeepCharactersWhole) {
   // Bytes that form no character (0x81 and 0xFF begin none in Big5) match only themselves.
   ExpectReplacements({{"\x81", "\xFF", "\x81"},
                       {"a\x81", "A\xFF", "a\x81"},
-                      {"\x81a\xFFA", "\xFFa", "\x81ax"},
+                      {"\x81" "a\xFF" "A", "\xFF" "a", "\x81" "ax"},
                       {"\xFF\xA4", "\xA4", "\xFFx"},  // a lead byte alone at the end
                       {"A" + yi + "a", "a", "x" + yi + "x"},
                       {yi + "|", "|", yi + "x"},
