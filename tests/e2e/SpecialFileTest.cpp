@@ -74,7 +74,8 @@ TEST(SpecialFile, IsNeverWaitedOnNorReplaced) {
       // The trace is no reason to stop a run: it is skipped, as a trace held by another process.
       {"trace is a named pipe", "DBug.txt", MakeNamedPipe, "SUCCESS\r\n", "xby\r\n"},
       {"trace is the null device", "DBug.txt", LinkTo("/dev/null"), "SUCCESS\r\n", "xby\r\n"},
-      {"status file is a named pipe", "ScrubSemaphore.txt", MakeNamedPipe, "", "xby\r\n"},
+      // A status file no run may replace stops the run before it writes an output.
+      {"status file is a named pipe", "ScrubSemaphore.txt", MakeNamedPipe, "", "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
