@@ -6,13 +6,19 @@ string, waits for the status file, then prints the scrubbed text. Linux and Wind
 
 PROGRAM_FOLDER holds Quillomar (Quillomar.exe on Windows). The program works in the folder that
 holds it, so one folder serves one run at a time: callers take turns through the lock
-Quillomar.lock, a folder made with mkdir inside the program folder, whose file "owner" names the
-process whose end frees it. Without a command string a demo one is used.
+Quillomar.lock in the program folder, held for the whole write-run-read sequence.
+
+On Linux it is a lock on that file (fcntl.flock), which the system frees when this script ends,
+however it ends, so a lock nobody holds costs no wait; the file stays. On Windows it is the
+folder Quillomar.lock, made with mkdir, whose file "owner" names the process whose end frees it:
+the lock the batch and VBScript callers take.
+
+Without a command string a demo one is used.
 
 Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends); 1 ERROR, the
 status printed to standard error; 2 no status (or no turn at the folder) within QUILLOMAR_TIMEOUT
 seconds (30 by default), the program this caller started then ended; 64 wrong use, found before
-anything in the folder is touched.
+anything in the folder is touched, or a lock that cannot be made or opened.
 """
 import contextlib
 import os
@@ -72,7 +78,8 @@ def process_runs(pid):
 
 
 class FolderLock:
-    """Quillomar.lock: a folder only one caller's mkdir can make, with its owner's process id."""
+    """Windows: Quillomar.lock, a folder only one caller's mkdir can make, with its owner's process
+    id; the batch and VBScript callers take the same lock."""
 
     def __init__(self, folder):
         self.path = os.path.join(folder, LOCK_NAME)
@@ -146,6 +153,65 @@ class FolderLock:
             with contextlib.suppress(OSError):
                 os.rmdir(self.path)
             self.taken = False
+
+
+class FileLock:
+    """Linux: a lock on the file Quillomar.lock, which the system holds for this process and frees
+    when its descriptor closes, however the process ends."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, LOCK_NAME)
+        self.fd = None
+
+    def remove_old_folder(self):
+        """The callers before this one took the folder Quillomar.lock, with the file "owner" in
+        it, as their lock. Such a folder, empty or holding only that file, is removed; anything
+        else in the lock's place is not the callers' to remove."""
+        if not os.path.isdir(self.path):
+            return
+        if os.path.islink(self.path):
+            raise WrongUse("Cannot take the lock %s: it is a folder, not a file (a symbolic link "
+                           "to a folder)." % self.path)
+        with contextlib.suppress(OSError):
+            os.remove(os.path.join(self.path, "owner"))
+        try:
+            os.rmdir(self.path)
+        except FileNotFoundError:
+            pass  # another caller removed it first
+        except OSError as e:
+            if os.path.isdir(self.path):
+                raise WrongUse("Cannot take the lock %s: it is a folder, not a file (%s)."
+                               % (self.path, e.strerror))
+
+    def take(self, timeout, folder):
+        import fcntl
+        self.remove_old_folder()
+        # Made once and never removed: removing it while a caller holds it would let the next
+        # one lock a new file of the same name. Opened for reading, which is all a lock needs, so
+        # that a lock file another user made serves too.
+        try:
+            self.fd = os.open(self.path, os.O_RDONLY | os.O_CREAT, 0o666)
+        except OSError as e:
+            raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return
+            except BlockingIOError:
+                pass
+            except OSError as e:
+                raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
+            if time.monotonic() >= deadline:
+                raise GaveUp("The program folder %s is in use by another caller's run "
+                             "(Quillomar.lock); no status after %d s." % (folder, timeout))
+            time.sleep(POLL_SECONDS)
+
+    def release(self):
+        # Closing is enough: the system frees the lock with the last descriptor of it.
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
 
 
 def start(program, command):
@@ -242,7 +308,7 @@ def put_input(folder, input_file):
 def run(argv):
     folder, input_file, command, timeout, program = check_use(argv)
     status_file = os.path.join(folder, "ScrubSemaphore.txt")
-    lock = FolderLock(folder)
+    lock = FolderLock(folder) if os.name == "nt" else FileLock(folder)
     process = None
     try:
         lock.take(timeout, folder)
