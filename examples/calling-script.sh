@@ -7,7 +7,9 @@
 # PROGRAM_FOLDER holds Quillomar: the program works in the folder that holds it, so one folder
 # serves one run at a time. Callers take turns through a lock on the file Quillomar.lock in the
 # program folder (flock), held for the whole write-run-read sequence: the system frees it when
-# this script ends, however it ends, so a lock nobody holds costs no wait. The file stays.
+# this script ends, however it ends, so a lock nobody holds costs no wait. The file stays. The
+# program is started so that the system kills it when this script dies (setpriv --pdeathsig), and
+# a program still running from an earlier run in the folder is ended before this one starts.
 # Without a command string a demo one is used; any command string with a space, |, & or ^ needs
 # its quotes.
 #
@@ -67,12 +69,18 @@ fi
 lock_fd=
 program_pid=
 
-# Starts the program in the background, without the lock's descriptor: the lock is this
-# script's, not the program's.
+# Starts the program in the background, without the lock's descriptor (the lock is this
+# script's, not the program's), and so that the system kills it when this script dies, even by
+# kill -9: its parent is this shell, and setpriv sets the parent-death signal before it runs the
+# program.
 start_program() {
+  local launcher=()
+  if setpriv --pdeathsig KILL true >/dev/null 2>&1; then
+    launcher=(setpriv --pdeathsig KILL --)
+  fi
   (
     if [ -n "$lock_fd" ]; then exec {lock_fd}<&-; fi
-    exec "$program" "$command"
+    exec "${launcher[@]}" "$program" "$command"
   ) &
   program_pid=$!
 }
@@ -161,7 +169,41 @@ take_lock() {
   done
 }
 
+# True while the process runs this folder's program (a zombie no longer does).
+runs_program() {
+  [ "/proc/$1/exe" -ef "$2" ]
+}
+
+# A program still running from an earlier run in this folder would write its files into this
+# one: one whose caller died before it could end it, or one started without the lock. Found by
+# the executable the system names for each process.
+end_earlier_programs() {
+  local target exe pid give_up
+  target=$(readlink -f -- "$program") || return 0
+  for exe in /proc/[0-9]*/exe; do
+    [ "$exe" -ef "$target" ] || continue
+    [ "$(readlink -- "$exe" 2>/dev/null)" = "$target" ] || continue  # not another hard link
+    pid=${exe#/proc/} pid=${pid%/exe}
+    kill -TERM "$pid" 2>/dev/null || true
+    give_up=$(($(now_us) + 3000000))
+    while runs_program "$pid" "$target" && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.05; done
+    if runs_program "$pid" "$target"; then
+      kill -KILL "$pid" 2>/dev/null || true
+      give_up=$(($(now_us) + 5000000))
+      while runs_program "$pid" "$target" && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.05; done
+    fi
+    if runs_program "$pid" "$target"; then
+      echo "Quillomar (process $pid) still runs in $folder from an earlier run and could not" \
+        "be ended; no run was started." >&2
+      exit 2
+    fi
+    echo "Quillomar (process $pid) was still running in $folder from an earlier run; it was" \
+      "ended." >&2
+  done
+}
+
 take_lock
+end_earlier_programs
 
 # --- The run ------------------------------------------------------------------------------------
 

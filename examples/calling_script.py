@@ -9,7 +9,9 @@ holds it, so one folder serves one run at a time: callers take turns through the
 Quillomar.lock in the program folder, held for the whole write-run-read sequence.
 
 On Linux it is a lock on that file (fcntl.flock), which the system frees when this script ends,
-however it ends, so a lock nobody holds costs no wait; the file stays. On Windows it is the
+however it ends, so a lock nobody holds costs no wait; the file stays. The program is started so
+that the system kills it when this script dies (the parent-death signal), and a program still
+running from an earlier run in the folder is ended before this one starts. On Windows it is the
 folder Quillomar.lock, made with mkdir, whose file "owner" names the process whose end frees it:
 the lock the batch and VBScript callers take.
 
@@ -21,6 +23,7 @@ seconds (30 by default), the program this caller started then ended; 64 wrong us
 anything in the folder is touched, or a lock that cannot be made or opened.
 """
 import contextlib
+import ctypes
 import os
 import shutil
 import signal
@@ -35,6 +38,7 @@ POLL_SECONDS = 0.1
 OWNERLESS_LOCK_SECONDS = 2.0  # a lock without an owner file this long lost its owner at birth
 END_GRACE_SECONDS = 3.0       # for the program to go after it was asked to end
 CLOSE_SECONDS = 10.0          # for the program to close by itself after writing its status
+KILLED_SECONDS = 5.0          # for a program from an earlier run to go after a kill
 
 
 class WrongUse(Exception):
@@ -214,6 +218,41 @@ class FileLock:
             self.fd = None
 
 
+def runs_program(pid, target):
+    """True while the process runs the program at target (a zombie no longer does)."""
+    try:
+        return os.readlink("/proc/%d/exe" % pid) == target
+    except OSError:
+        return False
+
+
+def end_earlier_programs(program, folder):
+    """Linux: a program still running from an earlier run in this folder would write its files
+    into this one: one whose caller died before it could end it, or one started without the lock.
+    Found by the executable the system names for each process."""
+    target = os.path.realpath(program)
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        if not runs_program(pid, target):
+            continue
+        for sig, seconds in ((signal.SIGTERM, END_GRACE_SECONDS), (signal.SIGKILL, KILLED_SECONDS)):
+            with contextlib.suppress(OSError):
+                os.kill(pid, sig)
+            give_up = time.monotonic() + seconds
+            while runs_program(pid, target) and time.monotonic() < give_up:
+                time.sleep(0.05)
+            if not runs_program(pid, target):
+                break
+        else:
+            raise GaveUp("Quillomar (process %d) still runs in %s from an earlier run and could "
+                         "not be ended; no run was started." % (pid, folder))
+        print("Quillomar (process %d) was still running in %s from an earlier run; it was ended."
+              % (pid, folder), file=sys.stderr)
+        sys.stderr.flush()
+
+
 def start(program, command):
     if os.name == "nt":
         # The program splits its command line by its own rule: double quotes only group, and a
@@ -221,7 +260,23 @@ def start(program, command):
         # rule instead (it would double a backslash before the closing quote), so the line is
         # written here; the command string holds no double quote (checked as wrong use).
         return subprocess.Popen('"%s" "%s"' % (program, command))
-    return subprocess.Popen([program, command])
+    return subprocess.Popen([program, command], preexec_fn=dies_with_this_process())
+
+
+def dies_with_this_process():
+    """Linux: what the child runs before the program, so that the system kills the program when
+    this process dies, even by kill -9. The signal comes when the thread that started the child
+    ends: this script starts it from its only thread."""
+    pr_set_pdeathsig = 1
+    libc = ctypes.CDLL(None, use_errno=True)
+    parent = os.getpid()
+
+    def set_signal():
+        libc.prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+        if os.getppid() != parent:
+            os._exit(1)  # this process died before the signal was set: the program must not run
+
+    return set_signal
 
 
 def end_program(process):
@@ -312,6 +367,8 @@ def run(argv):
     process = None
     try:
         lock.take(timeout, folder)
+        if os.name != "nt":
+            end_earlier_programs(program, folder)
         put_input(folder, input_file)
         process = start(program, command)
 

@@ -1,7 +1,7 @@
 // The calling scripts of examples/ that run on Linux (the shell one and the Python one), each
 // run as a user runs it on a fresh program folder holding the real program (or, where a run must
-// hang, a stand-in that waits): what they print, their exit codes, the files they leave, and how
-// callers on one folder take turns through its lock.
+// hang, a stand-in that waits): what they print, their exit codes, the files they leave, how
+// callers on one folder take turns through its lock, and that no program outlives its caller.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,12 +58,13 @@ struct CallerRun {
 
 // A caller started with these arguments (the program folder first), without a display (boxes
 // are then answered on standard error) and with QUILLOMAR_TIMEOUT set to timeoutSeconds unless
-// that is nullopt; Finish waits for it.
+// that is nullopt; its standard error goes to stderrFile when one is given. Finish waits for it.
 class CallerProcess {
  public:
   CallerProcess(const Caller& caller, const std::vector<std::string>& args,
-                const std::optional<std::string>& timeoutSeconds = std::nullopt)
-      : process_(Options(caller, args, timeoutSeconds, outputs_)) {}
+                const std::optional<std::string>& timeoutSeconds = std::nullopt,
+                const std::string& stderrFile = "")
+      : process_(Options(caller, args, timeoutSeconds, stderrFile, outputs_)) {}
 
   pid_t Pid() const { return process_.Pid(); }
 
@@ -70,14 +72,14 @@ class CallerProcess {
     CallerRun run;
     run.exitCode = process_.Wait(60s);
     run.out = ReadFileBytes(outputs_.File("out"));
-    run.err = ReadFileBytes(outputs_.File("err"));
+    if (Exists(outputs_.File("err"))) run.err = ReadFileBytes(outputs_.File("err"));
     return run;
   }
 
  private:
   static ChildProcess::Options Options(const Caller& caller, const std::vector<std::string>& args,
                                        const std::optional<std::string>& timeoutSeconds,
-                                       const TempFolder& outputs) {
+                                       const std::string& stderrFile, const TempFolder& outputs) {
     ChildProcess::Options options;
     options.Argv = caller.argv;
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
@@ -85,7 +87,7 @@ class CallerProcess {
                    {"QT_QPA_PLATFORM", std::nullopt}, {"LC_ALL", "C"},
                    {"QUILLOMAR_TIMEOUT", timeoutSeconds}};
     options.StdoutFile = outputs.File("out");
-    options.StderrFile = outputs.File("err");
+    options.StderrFile = stderrFile.empty() ? outputs.File("err") : stderrFile;
     return options;
   }
 
@@ -162,6 +164,53 @@ ChildProcess HoldLock(const std::string& lock) {
   }
   return holder;
 }
+
+// The processes that run this folder's program, as the system names their executable. A zombie
+// has none: it can write nothing more.
+std::vector<pid_t> ProgramsRunningIn(const ProgramFolder& folder) {
+  const std::string program = std::filesystem::canonical(folder.File("Quillomar")).string();
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path() / "exe", gone).string() == program)
+      found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A named pipe that the test keeps open and full: a program whose standard error it is blocks
+// at its first message, as one waiting for an answer in a box would wait.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (mkfifo(Path().c_str(), 0600) != 0) throw std::runtime_error("cannot make a pipe");
+    fd_ = open(Path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("cannot open the pipe");
+    const std::string block(4096, 'x');
+    while (write(fd_, block.data(), block.size()) > 0) {
+    }
+  }
+  ~FullPipe() { close(fd_); }
+  FullPipe(const FullPipe&) = delete;
+  FullPipe& operator=(const FullPipe&) = delete;
+  std::string Path() const { return folder_.File("full-pipe"); }
+
+ private:
+  TempFolder folder_;
+  int fd_ = -1;
+};
 
 void MakeOldLock(const ProgramFolder& folder, const std::optional<std::string>& owner) {
   std::filesystem::create_directory(folder.File("Quillomar.lock"));
@@ -367,7 +416,7 @@ TEST(Caller, AnInputThatCannotBeCopiedEndsTheCallerBeforeTheProgramStarts) {
 TEST(Caller, TenCallersOnOneFolderEachGetTheirOwnRun) {
   // Shell and Python callers started together, round after round, on a folder whose lock file an
   // earlier run left: each with its own input and pairs, so that a run mixed with another's
-  // shows in its output.
+  // shows in its output. No caller may find a program to end: that would be another's run.
   const std::vector<Caller> callers = Callers();
   ProgramFolder folder;
   TempFolder inputs;
@@ -523,5 +572,64 @@ TEST(Caller, ACallerEndedBySignalEndsItsProgramAndFreesTheLock) {
       EXPECT_TRUE(ProcessIsGone(std::stoi(ReadFileBytes(folder.File("program.pid")))));
       EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
     }
+  }
+}
+
+TEST(Caller, ACallerKilledWhileItsProgramRunsTakesTheProgramAlong) {
+  // The program stuck at a message nobody takes (its standard error a full pipe), its caller
+  // killed with SIGKILL, which no script can catch: the system ends the program with it, and the
+  // next caller's run is its own.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    FullPipe pipe;
+    WriteFileBytes(inputs.File("a.txt"), "aaa\n");
+    WriteFileBytes(inputs.File("b.txt"), "bbb\n");
+    CallerProcess first(caller, {folder.File(""), inputs.File("a.txt"), "a=::XY"}, "60",
+                        pipe.Path());
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramsRunningIn(folder).empty(); }, 20s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(ProgramsRunningIn(folder).empty()) << "the program did not wait";
+    ASSERT_FALSE(Exists(folder.File("ScrubSemaphore.txt")));
+    kill(first.Pid(), SIGKILL);
+    EXPECT_EQ(first.Finish().exitCode, 128 + SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return ProgramsRunningIn(folder).empty(); }, 10s));
+
+    const CallerRun second = RunCaller(caller, {folder.File(""), inputs.File("b.txt"), "b=B"});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "BBB\r\n");
+    EXPECT_EQ(second.err, "");  // no program was left to end
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
+  }
+}
+
+TEST(Caller, AProgramLeftRunningInTheFolderIsEndedBeforeTheRun) {
+  // A program started in the folder without the lock, stuck at a message: the caller ends it,
+  // says so, and only then runs, so that the stuck one cannot write into its run.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    FullPipe pipe;
+    WriteFileBytes(inputs.File("input.txt"), "xay\n");
+    WriteFileBytes(folder.File("RawData.txt"), "aaa\n");
+    ChildProcess::Options options;
+    options.Argv = {folder.File("Quillomar"), "a=::XY"};
+    options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                   {"QT_QPA_PLATFORM", std::nullopt}, {"LC_ALL", "C"}};
+    options.StderrFile = pipe.Path();
+    ChildProcess left(options);
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramsRunningIn(folder).empty(); }, 20s));
+
+    const CallerRun run =
+        RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "20");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "xby\r\n");
+    EXPECT_EQ(run.err, "Quillomar (process " + std::to_string(left.Pid()) +
+                           ") was still running in " + FolderName(folder) +
+                           " from an earlier run; it was ended.\n");
+    EXPECT_EQ(left.Wait(5s), 128 + SIGTERM);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
   }
 }
