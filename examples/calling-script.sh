@@ -11,7 +11,7 @@
 # program is started so that the system kills it when this script dies (setpriv --pdeathsig), and
 # a program still running from an earlier run in the folder is ended before this one starts.
 # Without a command string a demo one is used; any command string with a space, |, & or ^ needs
-# its quotes.
+# its quotes. The program's information words (--help, -h, /?, --version) print its text.
 #
 # Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends);
 # 1 ERROR, the status printed to standard error; 2 no status (or no turn at the folder) within
@@ -63,6 +63,15 @@ if [ $# -eq 3 ] && [ -z "$command" ]; then
   wrong_use "The command string is empty: give pairs such as a=b, or leave it out for the demo" \
     "string."
 fi
+
+# The words that make the program print its usage or version instead of running: such a run
+# reads and writes no file of the folder.
+is_information_word() {
+  case $1 in
+    --help | -h | '/?' | --version) return 0 ;;
+  esac
+  return 1
+}
 
 # --- Leaving: whatever way this script ends, its program is ended and the lock freed -----------
 
@@ -125,6 +134,19 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# --- The program's usage or version: no run, so no lock and no status ----------------------------
+
+if is_information_word "$command"; then
+  start_program
+  if ! program_ends_within "$timeout_us"; then
+    end_program
+    echo "Quillomar did not end within $timeout s; it was ended." >&2
+    exit 2
+  fi
+  end_program
+  exit 0
+fi
+
 # --- The lock: one run per program folder at a time ----------------------------------------------
 
 take_lock() {
@@ -176,14 +198,18 @@ runs_program() {
 
 # A program still running from an earlier run in this folder would write its files into this
 # one: one whose caller died before it could end it, or one started without the lock. Found by
-# the executable the system names for each process.
+# the executable the system names for each process; a run printing the program's usage or
+# version is left alone.
 end_earlier_programs() {
-  local target exe pid give_up
+  local target exe pid args give_up
   target=$(readlink -f -- "$program") || return 0
   for exe in /proc/[0-9]*/exe; do
     [ "$exe" -ef "$target" ] || continue
     [ "$(readlink -- "$exe" 2>/dev/null)" = "$target" ] || continue  # not another hard link
-    pid=${exe#/proc/} pid=${pid%/exe}
+    pid=${exe#/proc/} pid=${pid%/exe} args=()
+    mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline" || true
+    if [ ${#args[@]} -eq 2 ] && is_information_word "${args[1]}"; then continue; fi
+
     kill -TERM "$pid" 2>/dev/null || true
     give_up=$(($(now_us) + 3000000))
     while runs_program "$pid" "$target" && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.05; done

@@ -15,7 +15,8 @@ running from an earlier run in the folder is ended before this one starts. On Wi
 folder Quillomar.lock, made with mkdir, whose file "owner" names the process whose end frees it:
 the lock the batch and VBScript callers take.
 
-Without a command string a demo one is used.
+Without a command string a demo one is used. The program's information words (--help, -h, /?,
+--version) print its text.
 
 Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends); 1 ERROR, the
 status printed to standard error; 2 no status (or no turn at the folder) within QUILLOMAR_TIMEOUT
@@ -39,6 +40,7 @@ OWNERLESS_LOCK_SECONDS = 2.0  # a lock without an owner file this long lost its 
 END_GRACE_SECONDS = 3.0       # for the program to go after it was asked to end
 CLOSE_SECONDS = 10.0          # for the program to close by itself after writing its status
 KILLED_SECONDS = 5.0          # for a program from an earlier run to go after a kill
+INFORMATION_WORDS = ("--help", "-h", "/?", "--version")  # the program prints a text, runs nothing
 
 
 class WrongUse(Exception):
@@ -229,13 +231,21 @@ def runs_program(pid, target):
 def end_earlier_programs(program, folder):
     """Linux: a program still running from an earlier run in this folder would write its files
     into this one: one whose caller died before it could end it, or one started without the lock.
-    Found by the executable the system names for each process."""
+    Found by the executable the system names for each process; a run printing the program's
+    usage or version is left alone."""
     target = os.path.realpath(program)
     for name in os.listdir("/proc"):
         if not name.isdigit():
             continue
         pid = int(name)
         if not runs_program(pid, target):
+            continue
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                args = f.read().split(b"\0")[:-1]
+        except OSError:
+            args = []
+        if len(args) == 2 and args[1].decode("utf-8", "replace") in INFORMATION_WORDS:
             continue
         for sig, seconds in ((signal.SIGTERM, END_GRACE_SECONDS), (signal.SIGKILL, KILLED_SECONDS)):
             with contextlib.suppress(OSError):
@@ -309,7 +319,8 @@ def leave_on_signal(signum, frame):
 
 
 def read_timeout():
-    text = os.environ.get("QUILLOMAR_TIMEOUT", "30")
+    # Set but empty is the default too, as for most variables of a shell's environment.
+    text = os.environ.get("QUILLOMAR_TIMEOUT") or "30"
     if not (text.isascii() and text.isdigit() and len(text) <= 6 and int(text) > 0):
         raise WrongUse('QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, '
                        'not "%s".' % text)
@@ -360,8 +371,24 @@ def put_input(folder, input_file):
         raise WrongUse("Cannot copy %s to %s: %s" % (input_file, raw_file, e.strerror))
 
 
+def show_information(program, command, timeout):
+    """The program's usage or version, which it prints to the output this script has: no run, so
+    no lock and no status."""
+    process = start(program, command)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise GaveUp("Quillomar did not end within %d s; it was ended." % timeout)
+    finally:
+        with signals_held():
+            end_program(process)
+    return 0
+
+
 def run(argv):
     folder, input_file, command, timeout, program = check_use(argv)
+    if command in INFORMATION_WORDS:
+        return show_information(program, command, timeout)
     status_file = os.path.join(folder, "ScrubSemaphore.txt")
     lock = FolderLock(folder) if os.name == "nt" else FileLock(folder)
     process = None

@@ -276,7 +276,8 @@ TEST(Caller, AnErrorStatusIsPrintedAndEndsTheCallerWithAFailure) {
 }
 
 TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
-  // Both callers answer each case alike; only an empty input is an ordinary run.
+  // Both callers answer each case alike; only an empty input is an ordinary run, and a time-out
+  // set but empty is the default one.
   struct Case {
     std::string name;
     std::vector<std::string> args;
@@ -307,7 +308,8 @@ TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
          "string.\n"},
         {"a time-out that is no whole number", {dir, inputs.File("input.txt"), "a=b"}, "1.5", 64,
          "QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, not \"1.5\".\n"},
-        {"an empty input", {dir, inputs.File("empty.txt"), "a=b"}, std::nullopt, 0, ""},
+        {"an empty input, the time-out set but empty", {dir, inputs.File("empty.txt"), "a=b"}, "",
+         0, ""},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(caller.name + ", " + c.name);
@@ -631,5 +633,33 @@ TEST(Caller, AProgramLeftRunningInTheFolderIsEndedBeforeTheRun) {
                            " from an earlier run; it was ended.\n");
     EXPECT_EQ(left.Wait(5s), 128 + SIGTERM);
     EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}
+
+TEST(Caller, TheProgramsInformationWordsPrintItsTextWithoutARun) {
+  // Handed to the program, which prints its usage or version and touches no run file: the caller
+  // prints that text and ends at once, without a turn at the folder (another run holds it here)
+  // or a status to wait for.
+  for (const Caller& caller : Callers()) {
+    for (const std::string word : {"--version", "--help", "-h", "/?"}) {
+      SCOPED_TRACE(caller.name + ", " + word);
+      ProgramFolder folder;
+      TempFolder inputs;
+      WriteFileBytes(inputs.File("input.txt"), "xay\n");
+      ASSERT_EQ(folder.Run(word), 0);
+      const std::string text = folder.Stdout();
+      ASSERT_NE(text.find("Quillomar " QUILLOMAR_VERSION "\n"), std::string::npos) << text;
+      WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
+      ChildProcess holder = HoldLock(folder.File("Quillomar.lock"));
+      const auto start = std::chrono::steady_clock::now();
+      const CallerRun run =
+          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), word}, "30");
+      EXPECT_LT(TimeSince(start), 15s);
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, text);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
+      EXPECT_FALSE(Exists(folder.File("RawData.txt")));
+    }
   }
 }
