@@ -5,15 +5,19 @@
 #   calling-script.sh PROGRAM_FOLDER INPUT_FILE ["COMMAND_STRING"]
 #
 # PROGRAM_FOLDER holds Quillomar: the program works in the folder that holds it, so one folder
-# serves one run at a time. Callers take turns through the lock Quillomar.lock, a folder made
-# with mkdir inside the program folder; its file "owner" names the process whose end frees it.
+# serves one run at a time. Callers take turns through a lock on the file Quillomar.lock in the
+# program folder (flock), held for the whole write-run-read sequence: the system frees it when
+# this script ends, however it ends, so a lock nobody holds costs no wait. The file stays. The
+# program is started so that the system kills it when this script dies (setpriv --pdeathsig), and
+# a program still running from an earlier run in the folder is ended before this one starts.
 # Without a command string a demo one is used; any command string with a space, |, & or ^ needs
-# its quotes.
+# its quotes. The program's information words (--help, -h, /?, --version) print its text.
 #
 # Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends);
 # 1 ERROR, the status printed to standard error; 2 no status (or no turn at the folder) within
 # QUILLOMAR_TIMEOUT seconds (30 by default), the program this caller started then ended;
-# 64 wrong use, found before anything in the folder is touched.
+# 64 wrong use, found before anything in the folder is touched, or a lock file that cannot be
+# made or opened.
 set -euo pipefail
 
 demo_command='::LF=::SP|::CR=::SP|100%=all|a&b=a and b|x^2=x squared|'\''=::QD|World=Earth'
@@ -42,8 +46,8 @@ program=$folder/Quillomar
 status_file=$folder/ScrubSemaphore.txt
 raw_file=$folder/RawData.txt
 lock=$folder/Quillomar.lock
-owner_file=$lock/owner
 
+# Set but empty is the default too, as for most variables of a shell's environment.
 timeout=${QUILLOMAR_TIMEOUT:-30}
 if ! [[ $timeout =~ ^[0-9]{1,6}$ ]] || [ $((10#$timeout)) -eq 0 ]; then
   wrong_use "QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, not \"$timeout\"."
@@ -60,10 +64,44 @@ if [ $# -eq 3 ] && [ -z "$command" ]; then
     "string."
 fi
 
+# The words that make the program print its usage or version instead of running: such a run
+# reads and writes no file of the folder.
+is_information_word() {
+  case $1 in
+    --help | -h | '/?' | --version) return 0 ;;
+  esac
+  return 1
+}
+
 # --- Leaving: whatever way this script ends, its program is ended and the lock freed -----------
 
-lock_taken=false
+lock_fd=
 program_pid=
+
+# Starts the program in the background, without the lock's descriptor (the lock is this
+# script's, not the program's), and so that the system kills it when this script dies, even by
+# kill -9: its parent is this shell, and setpriv sets the parent-death signal before it runs the
+# program.
+start_program() {
+  local launcher=()
+  if setpriv --pdeathsig KILL true >/dev/null 2>&1; then
+    launcher=(setpriv --pdeathsig KILL --)
+  fi
+  (
+    if [ -n "$lock_fd" ]; then exec {lock_fd}<&-; fi
+    exec "${launcher[@]}" "$program" "$command"
+  ) &
+  program_pid=$!
+}
+
+# Waits up to $1 microseconds for the program to end by itself; false when it still runs.
+program_ends_within() {
+  local give_up=$(($(now_us) + $1))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    [ "$(now_us)" -lt "$give_up" ] || return 1
+    sleep 0.05
+  done
+}
 
 # Ends the program this caller started, by its id, and waits until it is gone: a program left
 # behind would write its files into the folder while the next caller's run uses it.
@@ -71,21 +109,18 @@ end_program() {
   [ -n "$program_pid" ] || return 0
   if kill -0 "$program_pid" 2>/dev/null; then
     kill -TERM "$program_pid" 2>/dev/null || true
-    local give_up=$(($(now_us) + 3000000))
-    while kill -0 "$program_pid" 2>/dev/null && [ "$(now_us)" -lt "$give_up" ]; do
-      sleep 0.1
-    done
-    kill -KILL "$program_pid" 2>/dev/null || true
+    program_ends_within 3000000 || kill -KILL "$program_pid" 2>/dev/null || true
   fi
   wait "$program_pid" 2>/dev/null || true  # its exit code says nothing: it is always 0
   program_pid=
 }
 
+# The system frees the lock as the last descriptor of it closes, so this is only a courtesy
+# to the next caller: leaving frees it just as well.
 release_lock() {
-  if $lock_taken; then
-    rm -f -- "$owner_file"
-    rmdir -- "$lock" 2>/dev/null || true
-    lock_taken=false
+  if [ -n "$lock_fd" ]; then
+    exec {lock_fd}<&-
+    lock_fd=
   fi
 }
 
@@ -99,70 +134,102 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# --- The program's usage or version: no run, so no lock and no status ----------------------------
+
+if is_information_word "$command"; then
+  start_program
+  if ! program_ends_within "$timeout_us"; then
+    end_program
+    echo "Quillomar did not end within $timeout s; it was ended." >&2
+    exit 2
+  fi
+  end_program
+  exit 0
+fi
+
 # --- The lock: one run per program folder at a time ----------------------------------------------
 
-# True when a process with this id runs. kill -0 fails for another user's process too, which
-# /proc still shows.
-process_runs() {
-  kill -0 "$1" 2>/dev/null || [ -d "/proc/$1" ]
-}
-
-# Removes a lock whose owner is gone, unless its owner file changed since it was judged: a caller
-# that took the lock over a moment ago must keep it.
-take_over() {
-  local judged_owner=$1 current=''
-  current=$(cat -- "$owner_file" 2>/dev/null) || true
-  current=${current//[$'\r\n\t ']/}
-  [ "$current" = "$judged_owner" ] || return 0
-  rm -f -- "$owner_file"
-  rmdir -- "$lock" 2>/dev/null || true
-}
-
 take_lock() {
-  local deadline owner='' last_owner=unknown missing_since='' error='' failed_makes=0
+  local error='' rc deadline
+  if ! command -v flock >/dev/null; then
+    wrong_use "Cannot take the lock $lock: flock (util-linux) is missing."
+  fi
+  # The callers before this one took the folder Quillomar.lock, with the file "owner" in it,
+  # as their lock. Such a folder, empty or holding only that file, is removed; anything else
+  # in the lock's place is not the callers' to remove.
+  if [ -d "$lock" ] && ! [ -L "$lock" ]; then
+    rm -f -- "$lock/owner" 2>/dev/null || true
+    error=$(rmdir -- "$lock" 2>&1) || true
+  fi
+  if [ -d "$lock" ]; then
+    if [ -L "$lock" ]; then error="a symbolic link to a folder"; else error=${error##*: }; fi
+    wrong_use "Cannot take the lock $lock: it is a folder, not a file ($error)."
+  fi
+  # Made once and never removed: removing it while a caller holds it would let the next one
+  # lock a new file of the same name. Opened for reading, which is all a lock needs, so that a
+  # lock file another user made serves too.
+  if ! [ -e "$lock" ] && ! error=$({ : >>"$lock"; } 2>&1); then
+    wrong_use "Cannot take the lock $lock: ${error##*: }"
+  fi
+  if ! error=$({ : <"$lock"; } 2>&1) || ! { exec {lock_fd}<"$lock"; } 2>/dev/null; then
+    lock_fd=
+    wrong_use "Cannot take the lock $lock: ${error##*: }"
+  fi
+
   deadline=$(($(now_us) + timeout_us))
   while :; do
-    if error=$(mkdir -- "$lock" 2>&1); then
-      lock_taken=true  # before the owner file, so that leaving now still frees the lock
-      echo $$ >"$owner_file"
-      return 0
-    fi
-    if [ ! -d "$lock" ]; then
-      [ ! -e "$lock" ] || wrong_use "Cannot take the lock $lock: it is there but is not a folder."
-      # Freed between the two looks, or the folder cannot be written: a few tries tell which.
-      failed_makes=$((failed_makes + 1))
-      [ "$failed_makes" -lt 3 ] || wrong_use "Cannot take the lock $lock: ${error##*: }"
-      continue
-    fi
-    failed_makes=0
-
-    owner=$(cat -- "$owner_file" 2>/dev/null) || owner=
-    owner=${owner//[$'\r\n\t ']/}
-    if [[ $owner =~ ^[1-9][0-9]{0,9}$ ]]; then
-      last_owner=$owner missing_since=
-      if ! process_runs "$owner"; then
-        take_over "$owner"
-        continue
-      fi
-    elif [ -z "$missing_since" ]; then
-      missing_since=$(now_us)
-    elif [ $(($(now_us) - missing_since)) -gt 2000000 ]; then
-      # The owner was killed between making the folder and writing its id.
-      take_over "$owner"
-      missing_since=
-      continue
-    fi
-
+    rc=0
+    error=$(flock --nonblock --conflict-exit-code 75 "$lock_fd" 2>&1) || rc=$?
+    [ "$rc" -ne 0 ] || return 0
+    [ "$rc" -eq 75 ] || wrong_use "Cannot take the lock $lock: ${error##*: }"
     if [ "$(now_us)" -ge "$deadline" ]; then
-      echo "The program folder $folder is in use by another caller's run (Quillomar.lock," \
-        "process $last_owner); no status after $timeout s." >&2
+      echo "The program folder $folder is in use by another caller's run (Quillomar.lock);" \
+        "no status after $timeout s." >&2
       exit 2
     fi
     sleep 0.1
   done
 }
 
+# True while the process runs this folder's program (a zombie no longer does).
+runs_program() {
+  [ "/proc/$1/exe" -ef "$2" ]
+}
+
+# A program still running from an earlier run in this folder would write its files into this
+# one: one whose caller died before it could end it, or one started without the lock. Found by
+# the executable the system names for each process; a run printing the program's usage or
+# version is left alone.
+end_earlier_programs() {
+  local target exe pid args give_up
+  target=$(readlink -f -- "$program") || return 0
+  for exe in /proc/[0-9]*/exe; do
+    [ "$exe" -ef "$target" ] || continue
+    [ "$(readlink -- "$exe" 2>/dev/null)" = "$target" ] || continue  # not another hard link
+    pid=${exe#/proc/} pid=${pid%/exe} args=()
+    mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline" || true
+    if [ ${#args[@]} -eq 2 ] && is_information_word "${args[1]}"; then continue; fi
+
+    kill -TERM "$pid" 2>/dev/null || true
+    give_up=$(($(now_us) + 3000000))
+    while runs_program "$pid" "$target" && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.05; done
+    if runs_program "$pid" "$target"; then
+      kill -KILL "$pid" 2>/dev/null || true
+      give_up=$(($(now_us) + 5000000))
+      while runs_program "$pid" "$target" && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.05; done
+    fi
+    if runs_program "$pid" "$target"; then
+      echo "Quillomar (process $pid) still runs in $folder from an earlier run and could not" \
+        "be ended; no run was started." >&2
+      exit 2
+    fi
+    echo "Quillomar (process $pid) was still running in $folder from an earlier run; it was" \
+      "ended." >&2
+  done
+}
+
 take_lock
+end_earlier_programs
 
 # --- The run ------------------------------------------------------------------------------------
 
@@ -176,8 +243,7 @@ if ! [ "$input" -ef "$raw_file" ] && ! error=$({ cat -- "$input" >"$raw_file"; }
   wrong_use "Cannot copy $input to $raw_file: ${error##*: }"
 fi
 
-"$program" "$command" &
-program_pid=$!
+start_program
 
 # The program writes the status file last and replaces it whole: once it is there, it is complete.
 deadline=$(($(now_us) + timeout_us))
@@ -192,10 +258,7 @@ until [ -e "$status_file" ]; do
 done
 
 # It closes by itself right after writing the status; one that does not is ended all the same.
-give_up=$(($(now_us) + 10000000))
-while kill -0 "$program_pid" 2>/dev/null && [ "$(now_us)" -lt "$give_up" ]; do
-  sleep 0.05
-done
+program_ends_within 10000000 || true
 end_program
 
 status=$(tr -d '\r' <"$status_file")

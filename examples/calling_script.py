@@ -6,15 +6,25 @@ string, waits for the status file, then prints the scrubbed text. Linux and Wind
 
 PROGRAM_FOLDER holds Quillomar (Quillomar.exe on Windows). The program works in the folder that
 holds it, so one folder serves one run at a time: callers take turns through the lock
-Quillomar.lock, a folder made with mkdir inside the program folder, whose file "owner" names the
-process whose end frees it. Without a command string a demo one is used.
+Quillomar.lock in the program folder, held for the whole write-run-read sequence.
+
+On Linux it is a lock on that file (fcntl.flock), which the system frees when this script ends,
+however it ends, so a lock nobody holds costs no wait; the file stays. The program is started so
+that the system kills it when this script dies (the parent-death signal), and a program still
+running from an earlier run in the folder is ended before this one starts. On Windows it is the
+folder Quillomar.lock, made with mkdir, whose file "owner" names the process whose end frees it:
+the lock the batch and VBScript callers take.
+
+Without a command string a demo one is used. The program's information words (--help, -h, /?,
+--version) print its text.
 
 Exit codes: 0 SUCCESS, ModData.txt printed as the program wrote it (CR LF line ends); 1 ERROR, the
 status printed to standard error; 2 no status (or no turn at the folder) within QUILLOMAR_TIMEOUT
 seconds (30 by default), the program this caller started then ended; 64 wrong use, found before
-anything in the folder is touched.
+anything in the folder is touched, or a lock that cannot be made or opened.
 """
 import contextlib
+import ctypes
 import os
 import shutil
 import signal
@@ -29,6 +39,8 @@ POLL_SECONDS = 0.1
 OWNERLESS_LOCK_SECONDS = 2.0  # a lock without an owner file this long lost its owner at birth
 END_GRACE_SECONDS = 3.0       # for the program to go after it was asked to end
 CLOSE_SECONDS = 10.0          # for the program to close by itself after writing its status
+KILLED_SECONDS = 5.0          # for a program from an earlier run to go after a kill
+INFORMATION_WORDS = ("--help", "-h", "/?", "--version")  # the program prints a text, runs nothing
 
 
 class WrongUse(Exception):
@@ -72,7 +84,8 @@ def process_runs(pid):
 
 
 class FolderLock:
-    """Quillomar.lock: a folder only one caller's mkdir can make, with its owner's process id."""
+    """Windows: Quillomar.lock, a folder only one caller's mkdir can make, with its owner's process
+    id; the batch and VBScript callers take the same lock."""
 
     def __init__(self, folder):
         self.path = os.path.join(folder, LOCK_NAME)
@@ -148,6 +161,108 @@ class FolderLock:
             self.taken = False
 
 
+class FileLock:
+    """Linux: a lock on the file Quillomar.lock, which the system holds for this process and frees
+    when its descriptor closes, however the process ends."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, LOCK_NAME)
+        self.fd = None
+
+    def remove_old_folder(self):
+        """The callers before this one took the folder Quillomar.lock, with the file "owner" in
+        it, as their lock. Such a folder, empty or holding only that file, is removed; anything
+        else in the lock's place is not the callers' to remove."""
+        if not os.path.isdir(self.path):
+            return
+        if os.path.islink(self.path):
+            raise WrongUse("Cannot take the lock %s: it is a folder, not a file (a symbolic link "
+                           "to a folder)." % self.path)
+        with contextlib.suppress(OSError):
+            os.remove(os.path.join(self.path, "owner"))
+        try:
+            os.rmdir(self.path)
+        except FileNotFoundError:
+            pass  # another caller removed it first
+        except OSError as e:
+            if os.path.isdir(self.path):
+                raise WrongUse("Cannot take the lock %s: it is a folder, not a file (%s)."
+                               % (self.path, e.strerror))
+
+    def take(self, timeout, folder):
+        import fcntl
+        self.remove_old_folder()
+        # Made once and never removed: removing it while a caller holds it would let the next
+        # one lock a new file of the same name. Opened for reading, which is all a lock needs, so
+        # that a lock file another user made serves too.
+        try:
+            self.fd = os.open(self.path, os.O_RDONLY | os.O_CREAT, 0o666)
+        except OSError as e:
+            raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                fcntl.flock(self.fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return
+            except BlockingIOError:
+                pass
+            except OSError as e:
+                raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
+            if time.monotonic() >= deadline:
+                raise GaveUp("The program folder %s is in use by another caller's run "
+                             "(Quillomar.lock); no status after %d s." % (folder, timeout))
+            time.sleep(POLL_SECONDS)
+
+    def release(self):
+        # Closing is enough: the system frees the lock with the last descriptor of it.
+        if self.fd is not None:
+            os.close(self.fd)
+            self.fd = None
+
+
+def runs_program(pid, target):
+    """True while the process runs the program at target (a zombie no longer does)."""
+    try:
+        return os.readlink("/proc/%d/exe" % pid) == target
+    except OSError:
+        return False
+
+
+def end_earlier_programs(program, folder):
+    """Linux: a program still running from an earlier run in this folder would write its files
+    into this one: one whose caller died before it could end it, or one started without the lock.
+    Found by the executable the system names for each process; a run printing the program's
+    usage or version is left alone."""
+    target = os.path.realpath(program)
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        pid = int(name)
+        if not runs_program(pid, target):
+            continue
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                args = f.read().split(b"\0")[:-1]
+        except OSError:
+            args = []
+        if len(args) == 2 and args[1].decode("utf-8", "replace") in INFORMATION_WORDS:
+            continue
+        for sig, seconds in ((signal.SIGTERM, END_GRACE_SECONDS), (signal.SIGKILL, KILLED_SECONDS)):
+            with contextlib.suppress(OSError):
+                os.kill(pid, sig)
+            give_up = time.monotonic() + seconds
+            while runs_program(pid, target) and time.monotonic() < give_up:
+                time.sleep(0.05)
+            if not runs_program(pid, target):
+                break
+        else:
+            raise GaveUp("Quillomar (process %d) still runs in %s from an earlier run and could "
+                         "not be ended; no run was started." % (pid, folder))
+        print("Quillomar (process %d) was still running in %s from an earlier run; it was ended."
+              % (pid, folder), file=sys.stderr)
+        sys.stderr.flush()
+
+
 def start(program, command):
     if os.name == "nt":
         # The program splits its command line by its own rule: double quotes only group, and a
@@ -155,7 +270,23 @@ def start(program, command):
         # rule instead (it would double a backslash before the closing quote), so the line is
         # written here; the command string holds no double quote (checked as wrong use).
         return subprocess.Popen('"%s" "%s"' % (program, command))
-    return subprocess.Popen([program, command])
+    return subprocess.Popen([program, command], preexec_fn=dies_with_this_process())
+
+
+def dies_with_this_process():
+    """Linux: what the child runs before the program, so that the system kills the program when
+    this process dies, even by kill -9. The signal comes when the thread that started the child
+    ends: this script starts it from its only thread."""
+    pr_set_pdeathsig = 1
+    libc = ctypes.CDLL(None, use_errno=True)
+    parent = os.getpid()
+
+    def set_signal():
+        libc.prctl(pr_set_pdeathsig, signal.SIGKILL, 0, 0, 0)
+        if os.getppid() != parent:
+            os._exit(1)  # this process died before the signal was set: the program must not run
+
+    return set_signal
 
 
 def end_program(process):
@@ -188,7 +319,8 @@ def leave_on_signal(signum, frame):
 
 
 def read_timeout():
-    text = os.environ.get("QUILLOMAR_TIMEOUT", "30")
+    # Set but empty is the default too, as for most variables of a shell's environment.
+    text = os.environ.get("QUILLOMAR_TIMEOUT") or "30"
     if not (text.isascii() and text.isdigit() and len(text) <= 6 and int(text) > 0):
         raise WrongUse('QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, '
                        'not "%s".' % text)
@@ -239,13 +371,31 @@ def put_input(folder, input_file):
         raise WrongUse("Cannot copy %s to %s: %s" % (input_file, raw_file, e.strerror))
 
 
+def show_information(program, command, timeout):
+    """The program's usage or version, which it prints to the output this script has: no run, so
+    no lock and no status."""
+    process = start(program, command)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise GaveUp("Quillomar did not end within %d s; it was ended." % timeout)
+    finally:
+        with signals_held():
+            end_program(process)
+    return 0
+
+
 def run(argv):
     folder, input_file, command, timeout, program = check_use(argv)
+    if command in INFORMATION_WORDS:
+        return show_information(program, command, timeout)
     status_file = os.path.join(folder, "ScrubSemaphore.txt")
-    lock = FolderLock(folder)
+    lock = FolderLock(folder) if os.name == "nt" else FileLock(folder)
     process = None
     try:
         lock.take(timeout, folder)
+        if os.name != "nt":
+            end_earlier_programs(program, folder)
         put_input(folder, input_file)
         process = start(program, command)
 

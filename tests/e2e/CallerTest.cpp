@@ -1,14 +1,21 @@
 // The calling scripts of examples/ that run on Linux (the shell one and the Python one), each
 // run as a user runs it on a fresh program folder holding the real program (or, where a run must
-// hang, a stand-in that waits): what they print, their exit codes, the files they leave, and how
-// two callers on one folder take turns through its lock.
+// hang, a stand-in that waits): what they print, their exit codes, the files they leave, how
+// callers on one folder take turns through its lock, and that no program outlives its caller.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,13 +57,14 @@ struct CallerRun {
 };
 
 // A caller started with these arguments (the program folder first), without a display (boxes
-// are then answered on standard error) and with its time-out set when timeoutSeconds is not
-// empty; Finish waits for it.
+// are then answered on standard error) and with QUILLOMAR_TIMEOUT set to timeoutSeconds unless
+// that is nullopt; its standard error goes to stderrFile when one is given. Finish waits for it.
 class CallerProcess {
  public:
   CallerProcess(const Caller& caller, const std::vector<std::string>& args,
-                const std::string& timeoutSeconds = "")
-      : process_(Options(caller, args, timeoutSeconds, outputs_)) {}
+                const std::optional<std::string>& timeoutSeconds = std::nullopt,
+                const std::string& stderrFile = "")
+      : process_(Options(caller, args, timeoutSeconds, stderrFile, outputs_)) {}
 
   pid_t Pid() const { return process_.Pid(); }
 
@@ -64,23 +72,22 @@ class CallerProcess {
     CallerRun run;
     run.exitCode = process_.Wait(60s);
     run.out = ReadFileBytes(outputs_.File("out"));
-    run.err = ReadFileBytes(outputs_.File("err"));
+    if (Exists(outputs_.File("err"))) run.err = ReadFileBytes(outputs_.File("err"));
     return run;
   }
 
  private:
   static ChildProcess::Options Options(const Caller& caller, const std::vector<std::string>& args,
-                                       const std::string& timeoutSeconds,
-                                       const TempFolder& outputs) {
+                                       const std::optional<std::string>& timeoutSeconds,
+                                       const std::string& stderrFile, const TempFolder& outputs) {
     ChildProcess::Options options;
     options.Argv = caller.argv;
     options.Argv.insert(options.Argv.end(), args.begin(), args.end());
     options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
                    {"QT_QPA_PLATFORM", std::nullopt}, {"LC_ALL", "C"},
-                   {"QUILLOMAR_TIMEOUT", std::nullopt}};
-    if (!timeoutSeconds.empty()) options.Env["QUILLOMAR_TIMEOUT"] = timeoutSeconds;
+                   {"QUILLOMAR_TIMEOUT", timeoutSeconds}};
     options.StdoutFile = outputs.File("out");
-    options.StderrFile = outputs.File("err");
+    options.StderrFile = stderrFile.empty() ? outputs.File("err") : stderrFile;
     return options;
   }
 
@@ -89,8 +96,12 @@ class CallerProcess {
 };
 
 CallerRun RunCaller(const Caller& caller, const std::vector<std::string>& args,
-                    const std::string& timeoutSeconds = "") {
+                    const std::optional<std::string>& timeoutSeconds = std::nullopt) {
   return CallerProcess(caller, args, timeoutSeconds).Finish();
+}
+
+std::chrono::steady_clock::duration TimeSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::steady_clock::now() - start;
 }
 
 // The program folder as the callers name it in their messages: without a trailing separator.
@@ -128,9 +139,82 @@ pid_t EndedProcessId() {
   return ended.Pid();
 }
 
-void MakeLock(const std::string& folder, const std::optional<std::string>& owner) {
-  std::filesystem::create_directory(folder + "/Quillomar.lock");
-  if (owner) WriteFileBytes(folder + "/Quillomar.lock/owner", *owner + "\n");
+// True when Quillomar.lock is a regular file that nobody holds: the test takes the lock for a
+// moment, as a caller would.
+bool LockIsFree(const std::string& lock) {
+  struct stat st {};
+  if (lstat(lock.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+  close(fd);
+  return free;
+}
+
+// Another caller's run, as far as the lock goes: one process holding the lock on the folder's
+// lock file (made if missing), so that killing it frees the lock. Returns once the lock is held.
+ChildProcess HoldLock(const std::string& lock) {
+  ChildProcess::Options options;
+  options.Argv = {"bash", "-c", "exec 9>>\"$0\" && flock 9 && exec sleep 60", lock};
+  ChildProcess holder(options);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!Exists(lock) || LockIsFree(lock)) {
+    if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no lock holder");
+    std::this_thread::sleep_for(10ms);
+  }
+  return holder;
+}
+
+// The processes that run this folder's program, as the system names their executable. A zombie
+// has none: it can write nothing more.
+std::vector<pid_t> ProgramsRunningIn(const ProgramFolder& folder) {
+  const std::string program = std::filesystem::canonical(folder.File("Quillomar")).string();
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code gone;
+    if (std::filesystem::read_symlink(entry.path() / "exe", gone).string() == program)
+      found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// A named pipe that the test keeps open and full: a program whose standard error it is blocks
+// at its first message, as one waiting for an answer in a box would wait.
+class FullPipe {
+ public:
+  FullPipe() {
+    if (mkfifo(Path().c_str(), 0600) != 0) throw std::runtime_error("cannot make a pipe");
+    fd_ = open(Path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("cannot open the pipe");
+    const std::string block(4096, 'x');
+    while (write(fd_, block.data(), block.size()) > 0) {
+    }
+  }
+  ~FullPipe() { close(fd_); }
+  FullPipe(const FullPipe&) = delete;
+  FullPipe& operator=(const FullPipe&) = delete;
+  std::string Path() const { return folder_.File("full-pipe"); }
+
+ private:
+  TempFolder folder_;
+  int fd_ = -1;
+};
+
+void MakeOldLock(const ProgramFolder& folder, const std::optional<std::string>& owner) {
+  std::filesystem::create_directory(folder.File("Quillomar.lock"));
+  if (owner) WriteFileBytes(folder.File("Quillomar.lock/owner"), *owner + "\n");
 }
 
 }  // namespace
@@ -161,7 +245,8 @@ TEST(Caller, ScrubsWithACommandStringThatNeedsQuoting) {
       EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), c.input);
       EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
       EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+      // The lock file stays, and nobody holds it.
+      EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
       // The command string reached the program as one argument, unchanged.
       EXPECT_EQ(ReadFileBytes(folder.File("DBug.txt")),
                 folder.File("") + "\r\n\r\n" + c.command + "\r\n");
@@ -186,16 +271,17 @@ TEST(Caller, AnErrorStatusIsPrintedAndEndsTheCallerWithAFailure) {
     const std::string reported = "Quillomar reported:\n" + status;
     ASSERT_GE(run.err.size(), reported.size()) << run.err;
     EXPECT_EQ(run.err.substr(run.err.size() - reported.size()), reported) << run.err;
-    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
   }
 }
 
 TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
-  // Both callers answer each case alike; only an empty input is an ordinary run.
+  // Both callers answer each case alike; only an empty input is an ordinary run, and a time-out
+  // set but empty is the default one.
   struct Case {
     std::string name;
     std::vector<std::string> args;
-    std::string timeoutSeconds;
+    std::optional<std::string> timeoutSeconds;
     int exitCode;
     std::string err;  // "{script}" stands for the caller's file name
   };
@@ -208,19 +294,22 @@ TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
     const std::string missing = inputs.File("missing.txt");
     const std::string usage = "usage: {script} PROGRAM_FOLDER INPUT_FILE [\"COMMAND_STRING\"]\n";
     const Case cases[] = {
-        {"only the folder", {dir}, "", 64, usage},
-        {"an argument too many", {dir, inputs.File("input.txt"), "a=b", "c=d"}, "", 64, usage},
-        {"no program in the folder", {noProgram.File(""), inputs.File("input.txt"), "a=b"}, "", 64,
-         "No program at " + noProgram.File("Quillomar") + "\n"},
-        {"a missing input", {dir, missing, "a=b"}, "", 64, "No input file " + missing + "\n"},
-        {"a folder as input", {dir, inputs.Path().string(), "a=b"}, "", 64,
+        {"only the folder", {dir}, std::nullopt, 64, usage},
+        {"an argument too many", {dir, inputs.File("input.txt"), "a=b", "c=d"}, std::nullopt, 64,
+         usage},
+        {"no program in the folder", {noProgram.File(""), inputs.File("input.txt"), "a=b"},
+         std::nullopt, 64, "No program at " + noProgram.File("Quillomar") + "\n"},
+        {"a missing input", {dir, missing, "a=b"}, std::nullopt, 64,
+         "No input file " + missing + "\n"},
+        {"a folder as input", {dir, inputs.Path().string(), "a=b"}, std::nullopt, 64,
          "No input file " + inputs.Path().string() + "\n"},
-        {"an empty command string", {dir, inputs.File("input.txt"), ""}, "", 64,
+        {"an empty command string", {dir, inputs.File("input.txt"), ""}, std::nullopt, 64,
          "The command string is empty: give pairs such as a=b, or leave it out for the demo "
          "string.\n"},
         {"a time-out that is no whole number", {dir, inputs.File("input.txt"), "a=b"}, "1.5", 64,
          "QUILLOMAR_TIMEOUT must be a whole number of seconds from 1 to 999999, not \"1.5\".\n"},
-        {"an empty input", {dir, inputs.File("empty.txt"), "a=b"}, "", 0, ""},
+        {"an empty input, the time-out set but empty", {dir, inputs.File("empty.txt"), "a=b"}, "",
+         0, ""},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(caller.name + ", " + c.name);
@@ -234,8 +323,8 @@ TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
       EXPECT_EQ(run.out, "");
       EXPECT_EQ(run.err, err);
       EXPECT_EQ(run.err.find("Traceback"), std::string::npos);
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
       if (c.exitCode == 64) {
+        EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
         EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
         EXPECT_EQ(ReadFileBytes(folder.File("RawData.txt")), kOldInput);
       } else {
@@ -246,19 +335,63 @@ TEST(Caller, WrongUseIsFoundBeforeTheFolderIsTouched) {
   }
 }
 
-TEST(Caller, ALockThatIsNoFolderIsNamedAsTheFault) {
+TEST(Caller, ALockInPlaceOfTheLockFileEndsTheCallerAtOnce) {
+  // What the callers cannot lock, nor may remove: a folder holding files of its own, and a
+  // symbolic link to a folder. Each is named with its reason, without waiting for a turn.
+  struct Case { std::string name, reason; };
+  const Case cases[] = {{"a folder with a file of its own", "Directory not empty"},
+                        {"a link to a folder", "a symbolic link to a folder"}};
+  for (const Caller& caller : Callers()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(caller.name + ", " + c.name);
+      ProgramFolder folder;
+      TempFolder inputs, elsewhere;
+      WriteFileBytes(inputs.File("input.txt"), "xay\n");
+      WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
+      const std::string lock = folder.File("Quillomar.lock");
+      if (c.reason == "Directory not empty") {
+        MakeOldLock(folder, std::to_string(EndedProcessId()));
+        WriteFileBytes(lock + "/notes.txt", "kept\n");
+      } else {
+        std::filesystem::create_directory_symlink(elsewhere.Path(), lock);
+      }
+      const auto start = std::chrono::steady_clock::now();
+      const CallerRun run =
+          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "30");
+      EXPECT_LT(TimeSince(start), 15s);
+      EXPECT_EQ(run.exitCode, 64);
+      EXPECT_EQ(run.err,
+                "Cannot take the lock " + lock + ": it is a folder, not a file (" + c.reason +
+                    ").\n");
+      EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
+      EXPECT_FALSE(Exists(folder.File("RawData.txt")));
+      // Nothing of it was removed.
+      if (c.reason == "Directory not empty")
+        EXPECT_EQ(ReadFileBytes(lock + "/notes.txt"), "kept\n");
+      else
+        EXPECT_TRUE(std::filesystem::is_symlink(lock));
+    }
+  }
+}
+
+TEST(Caller, ALockFileThatCannotBeMadeEndsTheCallerAtOnce) {
+  // A program folder the user may not write: the lock file cannot be made there.
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   for (const Caller& caller : Callers()) {
     SCOPED_TRACE(caller.name);
     ProgramFolder folder;
     TempFolder inputs;
     WriteFileBytes(inputs.File("input.txt"), "xay\n");
-    WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
-    WriteFileBytes(folder.File("Quillomar.lock"), "");
-    const CallerRun run = RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"});
+    chmod(folder.File("").c_str(), 0555);
+    const auto start = std::chrono::steady_clock::now();
+    const CallerRun run =
+        RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "30");
+    chmod(folder.File("").c_str(), 0755);
+    EXPECT_LT(TimeSince(start), 15s);
     EXPECT_EQ(run.exitCode, 64);
-    EXPECT_EQ(run.err, "Cannot take the lock " + folder.File("Quillomar.lock") +
-                           ": it is there but is not a folder.\n");
-    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
+    EXPECT_EQ(run.err,
+              "Cannot take the lock " + folder.File("Quillomar.lock") + ": Permission denied\n");
+    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
   }
 }
 
@@ -278,101 +411,117 @@ TEST(Caller, AnInputThatCannotBeCopiedEndsTheCallerBeforeTheProgramStarts) {
                            folder.File("RawData.txt") + ": Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_empty(folder.File("RawData.txt")));
     EXPECT_FALSE(Exists(folder.File("DBug.txt")));
-    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
   }
 }
 
-TEST(Caller, TwoCallersOnOneFolderEachGetTheirOwnRun) {
-  // Started together, each with its own input and pairs: without turns both printed one text.
+TEST(Caller, TenCallersOnOneFolderEachGetTheirOwnRun) {
+  // Shell and Python callers started together, round after round, on a folder whose lock file an
+  // earlier run left: each with its own input and pairs, so that a run mixed with another's
+  // shows in its output. No caller may find a program to end: that would be another's run.
   const std::vector<Caller> callers = Callers();
-  const std::pair<Caller, Caller> pairings[] = {
-      {callers[0], callers[0]}, {callers[1], callers[1]}, {callers[0], callers[1]}};
-  for (const auto& [first, second] : pairings) {
-    for (int round = 0; round < 2; ++round) {
-      SCOPED_TRACE(first.name + " and " + second.name + ", round " + std::to_string(round));
-      ProgramFolder folder;
-      TempFolder inputs;
-      WriteFileBytes(inputs.File("a.txt"), "aaa\n");
-      WriteFileBytes(inputs.File("b.txt"), "bbb\n");
-      CallerProcess a(first, {folder.File(""), inputs.File("a.txt"), "a=A"});
-      CallerProcess b(second, {folder.File(""), inputs.File("b.txt"), "b=B"});
-      const CallerRun runA = a.Finish();
-      const CallerRun runB = b.Finish();
-      EXPECT_EQ(runA.exitCode, 0) << runA.err;
-      EXPECT_EQ(runA.out, "AAA\r\n");
-      EXPECT_EQ(runB.exitCode, 0) << runB.err;
-      EXPECT_EQ(runB.out, "BBB\r\n");
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+  ProgramFolder folder;
+  TempFolder inputs;
+  WriteFileBytes(folder.File("Quillomar.lock"), "");
+  for (int round = 0; round < 6; ++round) {
+    std::vector<std::unique_ptr<CallerProcess>> running;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 10; ++i) {
+      const std::string id = std::to_string(round) + "." + std::to_string(i);
+      const std::string input = inputs.File("input" + id + ".txt");
+      WriteFileBytes(input, "run " + id + ": xay\n");
+      expected.push_back("run " + id + ": x" + id + "y\r\n");
+      running.push_back(std::make_unique<CallerProcess>(
+          callers[i % callers.size()], std::vector<std::string>{folder.File(""), input, "a=" + id},
+          "120"));
     }
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", caller " + std::to_string(i) + " (" +
+                   callers[i % callers.size()].name + ")");
+      const CallerRun run = running[i]->Finish();
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, expected[i]);
+      EXPECT_EQ(run.err, "");
+    }
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
   }
 }
 
-TEST(Caller, ALockWhoseOwnerIsGoneIsTakenOver) {
-  // An owner that ended without freeing the lock, and one killed before it wrote its id.
-  struct Case { std::string name; std::optional<std::string> owner; };
-  const Case cases[] = {{"ended owner", std::to_string(EndedProcessId())},
-                        {"no owner file", std::nullopt}};
+TEST(Caller, ALockNobodyHoldsCostsNoWait) {
+  // The lock file of a caller killed while it held it, and the lock folder of the callers before
+  // these (made with mkdir, with the id of its owner): an owner that ended, an id that a process
+  // running now has (as after a reboot), none at all.
+  struct Case { std::string name; std::optional<std::string> oldOwner; };
+  const Case cases[] = {{"a lock file whose holder was killed", std::nullopt},
+                        {"an old lock folder, its owner ended", std::to_string(EndedProcessId())},
+                        {"an old lock folder, its owner id taken", "1"},
+                        {"an old lock folder without owner", ""}};
   for (const Caller& caller : Callers()) {
     for (const Case& c : cases) {
       SCOPED_TRACE(caller.name + ", " + c.name);
       ProgramFolder folder;
       TempFolder inputs;
       WriteFileBytes(inputs.File("input.txt"), "xay\n");
-      MakeLock(FolderName(folder), c.owner);
-      const CallerRun run =
-          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "10");
-      EXPECT_EQ(run.exitCode, 0) << run.err;
-      EXPECT_EQ(run.out, "xby\r\n");
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
-    }
-  }
-}
-
-TEST(Caller, ALockHeldByARunningProcessIsWaitedForThenGivenUp) {
-  // This test's own process, and one of another user where the tests do not run as root.
-  const std::string owners[] = {std::to_string(getpid()), "1"};
-  for (const Caller& caller : Callers()) {
-    for (const std::string& owner : owners) {
-      SCOPED_TRACE(caller.name + ", owner " + owner);
-      ProgramFolder folder;
-      TempFolder inputs;
-      WriteFileBytes(inputs.File("input.txt"), "xay\n");
-      WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
-      MakeLock(FolderName(folder), owner);
+      if (!c.oldOwner) {
+        ChildProcess holder = HoldLock(folder.File("Quillomar.lock"));
+        holder.Kill();
+      } else {
+        MakeOldLock(folder, c.oldOwner->empty() ? std::nullopt : c.oldOwner);
+      }
       const auto start = std::chrono::steady_clock::now();
       const CallerRun run =
-          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "1");
-      EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-      EXPECT_EQ(run.exitCode, 2);
-      EXPECT_EQ(run.out, "");
-      EXPECT_EQ(run.err, "The program folder " + FolderName(folder) +
-                             " is in use by another caller's run (Quillomar.lock, process " +
-                             owner + "); no status after 1 s.\n");
-      EXPECT_EQ(ReadFileBytes(folder.File("Quillomar.lock/owner")), owner + "\n");
-      EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
-      EXPECT_FALSE(Exists(folder.File("RawData.txt")));
+          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "20");
+      EXPECT_LT(TimeSince(start), 10s);
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, "xby\r\n");
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
     }
   }
 }
 
-TEST(Caller, ACallerWaitsItsTurnUntilTheLockIsFreed) {
+TEST(Caller, ALockHeldByAnotherRunIsWaitedForThenGivenUp) {
   for (const Caller& caller : Callers()) {
     SCOPED_TRACE(caller.name);
     ProgramFolder folder;
     TempFolder inputs;
     WriteFileBytes(inputs.File("input.txt"), "xay\n");
     WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
-    MakeLock(FolderName(folder), std::to_string(getpid()));
+    ChildProcess holder = HoldLock(folder.File("Quillomar.lock"));
+    const auto start = std::chrono::steady_clock::now();
+    const CallerRun run =
+        RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "1");
+    EXPECT_GE(TimeSince(start), 1s);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "The program folder " + FolderName(folder) +
+                           " is in use by another caller's run (Quillomar.lock); no status after "
+                           "1 s.\n");
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
+    EXPECT_FALSE(Exists(folder.File("RawData.txt")));
+    EXPECT_TRUE(Exists(folder.File("Quillomar.lock")));
+  }
+}
+
+TEST(Caller, ACallerWaitsItsTurnUntilTheLockIsFreed) {
+  // The holder is killed: the system frees its lock, and the waiting caller runs.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    WriteFileBytes(inputs.File("input.txt"), "xay\n");
+    WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
+    ChildProcess holder = HoldLock(folder.File("Quillomar.lock"));
     CallerProcess waiting(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "20");
     std::this_thread::sleep_for(1500ms);
     // Still its turn to wait: nothing of the earlier run was touched.
     EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
     EXPECT_FALSE(Exists(folder.File("RawData.txt")));
-    std::filesystem::remove_all(folder.File("Quillomar.lock"));
+    holder.Kill();
     const CallerRun run = waiting.Finish();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "xby\r\n");
-    EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
   }
 }
 
@@ -402,7 +551,7 @@ TEST(Caller, NoStatusWithinTheTimeOutEndsTheProgramAndTheCaller) {
       EXPECT_GE(elapsed, 1s);
       EXPECT_LT(elapsed, 20s);
       EXPECT_TRUE(ProcessIsGone(std::stoi(ReadFileBytes(folder.File("program.pid")))));
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+      EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
     }
   }
 }
@@ -423,7 +572,94 @@ TEST(Caller, ACallerEndedBySignalEndsItsProgramAndFreesTheLock) {
       EXPECT_EQ(run.exitCode, c.exitCode);
       EXPECT_EQ(run.err.find("Traceback"), std::string::npos) << run.err;
       EXPECT_TRUE(ProcessIsGone(std::stoi(ReadFileBytes(folder.File("program.pid")))));
-      EXPECT_FALSE(Exists(folder.File("Quillomar.lock")));
+      EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
+    }
+  }
+}
+
+TEST(Caller, ACallerKilledWhileItsProgramRunsTakesTheProgramAlong) {
+  // The program stuck at a message nobody takes (its standard error a full pipe), its caller
+  // killed with SIGKILL, which no script can catch: the system ends the program with it, and the
+  // next caller's run is its own.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    FullPipe pipe;
+    WriteFileBytes(inputs.File("a.txt"), "aaa\n");
+    WriteFileBytes(inputs.File("b.txt"), "bbb\n");
+    CallerProcess first(caller, {folder.File(""), inputs.File("a.txt"), "a=::XY"}, "60",
+                        pipe.Path());
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramsRunningIn(folder).empty(); }, 20s));
+    std::this_thread::sleep_for(1s);
+    ASSERT_FALSE(ProgramsRunningIn(folder).empty()) << "the program did not wait";
+    ASSERT_FALSE(Exists(folder.File("ScrubSemaphore.txt")));
+    kill(first.Pid(), SIGKILL);
+    EXPECT_EQ(first.Finish().exitCode, 128 + SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return ProgramsRunningIn(folder).empty(); }, 10s));
+
+    const CallerRun second = RunCaller(caller, {folder.File(""), inputs.File("b.txt"), "b=B"});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.out, "BBB\r\n");
+    EXPECT_EQ(second.err, "");  // no program was left to end
+    EXPECT_TRUE(LockIsFree(folder.File("Quillomar.lock")));
+  }
+}
+
+TEST(Caller, AProgramLeftRunningInTheFolderIsEndedBeforeTheRun) {
+  // A program started in the folder without the lock, stuck at a message: the caller ends it,
+  // says so, and only then runs, so that the stuck one cannot write into its run.
+  for (const Caller& caller : Callers()) {
+    SCOPED_TRACE(caller.name);
+    ProgramFolder folder;
+    TempFolder inputs;
+    FullPipe pipe;
+    WriteFileBytes(inputs.File("input.txt"), "xay\n");
+    WriteFileBytes(folder.File("RawData.txt"), "aaa\n");
+    ChildProcess::Options options;
+    options.Argv = {folder.File("Quillomar"), "a=::XY"};
+    options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                   {"QT_QPA_PLATFORM", std::nullopt}, {"LC_ALL", "C"}};
+    options.StderrFile = pipe.Path();
+    ChildProcess left(options);
+    ASSERT_TRUE(WaitUntil([&] { return !ProgramsRunningIn(folder).empty(); }, 20s));
+
+    const CallerRun run =
+        RunCaller(caller, {folder.File(""), inputs.File("input.txt"), "a=b"}, "20");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "xby\r\n");
+    EXPECT_EQ(run.err, "Quillomar (process " + std::to_string(left.Pid()) +
+                           ") was still running in " + FolderName(folder) +
+                           " from an earlier run; it was ended.\n");
+    EXPECT_EQ(left.Wait(5s), 128 + SIGTERM);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}
+
+TEST(Caller, TheProgramsInformationWordsPrintItsTextWithoutARun) {
+  // Handed to the program, which prints its usage or version and touches no run file: the caller
+  // prints that text and ends at once, without a turn at the folder (another run holds it here)
+  // or a status to wait for.
+  for (const Caller& caller : Callers()) {
+    for (const std::string word : {"--version", "--help", "-h", "/?"}) {
+      SCOPED_TRACE(caller.name + ", " + word);
+      ProgramFolder folder;
+      TempFolder inputs;
+      WriteFileBytes(inputs.File("input.txt"), "xay\n");
+      ASSERT_EQ(folder.Run(word), 0);
+      const std::string text = folder.Stdout();
+      ASSERT_NE(text.find("Quillomar " QUILLOMAR_VERSION "\n"), std::string::npos) << text;
+      WriteFileBytes(folder.File("ScrubSemaphore.txt"), kOldStatus);
+      ChildProcess holder = HoldLock(folder.File("Quillomar.lock"));
+      const auto start = std::chrono::steady_clock::now();
+      const CallerRun run =
+          RunCaller(caller, {folder.File(""), inputs.File("input.txt"), word}, "30");
+      EXPECT_LT(TimeSince(start), 15s);
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(run.out, text);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), kOldStatus);
+      EXPECT_FALSE(Exists(folder.File("RawData.txt")));
     }
   }
 }
