@@ -40,6 +40,15 @@ struct FaultRun {
 class FaultSweep : public testing::TestWithParam<Scenario> {
  protected:
   void Prepare(const ProgramFolder& folder) { fault_sweep::Prepare(folder, GetParam().raw); }
+  // The scenario run without a fault in cleanFolder: the files every faulted run is held to.
+  CleanRun RunClean(ProgramFolder& cleanFolder) {
+    Prepare(cleanFolder);
+    EXPECT_EQ(cleanFolder.Run(GetParam().commStr, std::chrono::seconds(10),
+                              {{"QUILLOMAR_FAULT", "0"}}),
+              0);
+    return {ReadFileBytes(cleanFolder.File("ModData.txt")),
+            ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  }
 };
 
 }  // namespace
@@ -49,10 +58,8 @@ TEST_P(FaultSweep, EveryFileSystemCallFailedInTurnAndAKillAtEach) {
 
   // The run without a fault: what the run must give, and how many calls it makes.
   ProgramFolder cleanFolder(QUILLOMAR_FAULT_INJECTION_BINARY);
-  Prepare(cleanFolder);
-  ASSERT_EQ(cleanFolder.Run(scenario.commStr, std::chrono::seconds(10), {{"QUILLOMAR_FAULT", "0"}}), 0);
-  const CleanRun clean{ReadFileBytes(cleanFolder.File("ModData.txt")),
-                       ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  const CleanRun clean = RunClean(cleanFolder);
+  ASSERT_FALSE(HasFailure());
   ASSERT_NE(clean.output, kOldOutput);
   ASSERT_TRUE(IsCompleteReport(clean.status)) << clean.status;
   ASSERT_NE(cleanFolder.Stderr().find("file-system calls"), std::string::npos)
@@ -128,10 +135,8 @@ long WritesReported(const std::string& stderrText) {
 TEST_P(FaultSweep, EveryWriteMadeShortAndMadeToWriteNothingInTurn) {
   const Scenario& scenario = GetParam();
   ProgramFolder cleanFolder(QUILLOMAR_FAULT_INJECTION_BINARY);
-  Prepare(cleanFolder);
-  ASSERT_EQ(cleanFolder.Run(scenario.commStr, std::chrono::seconds(10), {{"QUILLOMAR_FAULT", "0"}}), 0);
-  const CleanRun clean{ReadFileBytes(cleanFolder.File("ModData.txt")),
-                       ReadFileBytes(cleanFolder.File("ScrubSemaphore.txt"))};
+  const CleanRun clean = RunClean(cleanFolder);
+  ASSERT_FALSE(HasFailure());
   const long writes = WritesReported(cleanFolder.Stderr());
   ASSERT_GE(writes, 3) << cleanFolder.Stderr();  // the trace, the output, the report at least
 

@@ -14,6 +14,7 @@
 #include "engine/Search.h"
 #include "engine/TwoWay.h"
 #include "EachBlockType.h"
+#include "tests/support/PlainText.h"
 
 using namespace engine;
 
@@ -40,29 +41,11 @@ class Latin1Folding final : public CaseFolding {
 
 const Latin1Folding latin1;
 
-// Every occurrence left to right, none overlapping, no rescanning, nothing after the first NUL;
-// ignoring case compares the upper case of each byte.
+// The replacement rules written out plainly (tests/support/PlainText.h), ignoring case through
+// the Latin-1 folding.
 std::string ReferenceReplace(const std::string& s, const std::string& from, const std::string& to,
                              bool ignoreCase) {
-  auto same = [&](char a, char b) {
-    const ByteTable& upper = latin1.UpperTable();
-    return ignoreCase ? upper[static_cast<std::uint8_t>(a)] == upper[static_cast<std::uint8_t>(b)]
-                      : a == b;
-  };
-  const std::size_t end = std::min(s.find('\0'), s.size());
-  std::string out;
-  std::size_t i = 0;
-  while (i < end) {
-    bool match = !from.empty() && i + from.size() <= end;
-    for (std::size_t k = 0; match && k < from.size(); ++k) match = same(s[i + k], from[k]);
-    if (match) {
-      out += to;
-      i += from.size();
-    } else {
-      out += s[i++];
-    }
-  }
-  return out + s.substr(i);
+  return plain::ReplaceAll(s, from, to, ignoreCase ? &latin1 : nullptr);
 }
 
 std::size_t ReferenceFind(std::string_view text, std::string_view pattern, std::size_t from,
@@ -73,18 +56,6 @@ std::size_t ReferenceFind(std::string_view text, std::string_view pattern, std::
                    [&](char p, char t) { return folded(p) == folded(t); }))
       return at;
   return std::string_view::npos;
-}
-
-std::string ReferenceNormalise(const std::string& in) {
-  const std::string s = in.substr(0, in.find('\0'));
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
-    if (s[i] == '\r' || s[i] == '\n') out += "\r\n";
-    else out += s[i];
-  }
-  if (!s.empty() && s.back() != '\r' && s.back() != '\n') out += "\r\n";
-  return out;
 }
 
 std::string RandomText(std::mt19937& rng, const std::string& alphabet, std::size_t maxLength) {
@@ -216,7 +187,7 @@ TEST_P(FastPaths, LineBreaksAgreeWithTheReference) {
   for (int round = 0; round < 3000; ++round) {
     std::string text = RandomText(rng, round % 3 ? "ab\r\n" : "a\r\n\r\n\r", 200);
     if (round % 13 == 0) text += std::string(1, '\0') + "tail\n";
-    ASSERT_EQ(LineBreaks(text), ReferenceNormalise(text)) << testing::PrintToString(text);
+    ASSERT_EQ(LineBreaks(text), plain::LineBreaks(text)) << testing::PrintToString(text);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "tests/model/Model.h"
 #include "tests/model/ProgramSide.h"
 #include "tests/model/RandomRuns.h"
+#include "tests/support/EarlyWindowEnds.h"
 
 #ifndef QUILLOMAR_MODEL_WITH_LIBRARY
 #define QUILLOMAR_MODEL_WITH_LIBRARY 0
@@ -32,34 +33,16 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
   return value && *value ? std::strtoull(value, nullptr, 10) : otherwise;
 }
 
-// Windows that end before the text does, which once gave wrong bytes: inside a CR LF, on a lone
-// line break, before a pair's match.
-struct FixedCase {
-  std::string raw, command, expected;
-};
-
-const std::vector<FixedCase>& WindowsThatEndEarly() {
-  static const std::vector<FixedCase> cases = {
-      {"Hello\r\nWorld\r\nBye", "::CNT=7|::LF=_|::CR=_", "Hello__\r\n"},
-      {"Hello\r\nWorld\r\nBye", "::CNT=12|::LF=_|::CR=_", "Hello__World\r\n"},
-      {"a\nb", "::CNT=2", "a\r\n"},
-      {"a\rb", "::CNT=2|::CR=X", "aX\r\n"},
-      {"AbcdEf", "::CR=e|::CNT=3", "Abc\r\n"},
-      {"Abcd\r\nEf", "::CR=e|::ENT=d", "Abcde\r\n"},
-  };
-  return cases;
-}
-
 const std::vector<std::size_t>& PieceSizes() {
   static const std::vector<std::size_t> sizes = {0, 1, 2, 3, 7, 65536};
   return sizes;
 }
 
 TEST(ModelDifferential, WindowsThatEndBeforeTheTextKeepTheirBytes) {
-  for (const FixedCase& c : WindowsThatEndEarly()) {
+  for (const EarlyWindowEnd& c : EarlyWindowEnds()) {
     SCOPED_TRACE(CString(c.raw) + " with " + CString(c.command));
     const model::Run run{c.command, c.raw, Page::Windows1252, {}};
-    const Outcome expected{c.expected, {"SUCCESS"}, {}};
+    const Outcome expected{c.output, {"SUCCESS"}, {}};
     EXPECT_EQ(Scrub(run), expected);
     for (ProgramWay::Entry entry : {ProgramWay::Entry::Whole, ProgramWay::Entry::Streamed})
       for (std::size_t pieceSize : PieceSizes()) {

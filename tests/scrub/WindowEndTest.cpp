@@ -20,7 +20,9 @@
 
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
+#include "tests/support/EarlyWindowEnds.h"
 #include "tests/support/RecordedPrompt.h"
+#include "tests/support/WindowThroughScrub.h"
 
 namespace {
 
@@ -39,13 +41,6 @@ std::string Lower(std::string s) {
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// A search text as a command string writes it: line breaks by their codes.
-std::string Written(const std::string& text) {
-  std::string written;
-  for (char c : text) written += c == '\r' ? "::CR" : c == '\n' ? "::LF" : std::string(1, c);
-  return written;
 }
 
 struct WindowCase {
@@ -75,7 +70,7 @@ std::vector<WindowCase> Cases() {
     const std::string sttCode = withCase ? "::STT=" : "::STF=";
     const std::string entCode = withCase ? "::ENT=" : "::ENF=";
     const auto searched = [&](const std::string& text) {
-      return Written(withCase ? text : Upper(text));
+      return through_scrub::Written(withCase ? text : Upper(text));
     };
     const std::string mode = withCase ? " with case" : " without case";
     // The start text "cD" begins at byte 4; the start position 2 at byte 1.
@@ -161,23 +156,12 @@ TEST(WindowEnd, EveryWindowKindEndsAtItsOwnByteWhateverThePieces) {
 
 // Runs that went wrong when the window's end and the text's closing line break were mixed up.
 TEST(WindowEnd, RunsOnceWrong) {
-  struct Row {
-    std::string file, command, output;
-  };
-  const std::vector<Row> rows = {
-      {"Hello\r\nWorld\r\nBye", "::CNT=7|::LF=_|::CR=_", "Hello__\r\n"},
-      {"Hello\r\nWorld\r\nBye", "::CNT=12|::LF=_|::CR=_", "Hello__World\r\n"},
-      {"a\nb", "::CNT=2", "a\r\n"},
-      {"a\rb", "::CNT=2|::CR=X", "aX\r\n"},
-      {"AbcdEf", "::CR=e|::CNT=3", "Abc\r\n"},
-      {"Abcd\r\nEf", "::CR=e|::ENT=d", "Abcde\r\n"},
-  };
-  for (const Row& row : rows) {
+  for (const EarlyWindowEnd& row : EarlyWindowEnds()) {
     for (const std::size_t piece : {1u, 2u, 3u, 65536u}) {
       SCOPED_TRACE(row.command + ", pieces of " + std::to_string(piece));
       ScrubRequest request;
       request.CommStr = row.command;
-      request.InputText = [&row] { return row.file; };
+      request.InputText = [&row] { return row.raw; };
       request.ListLineBreaks = true;
       request.PieceSize = piece;
       request.Page = &platform::CodePage::Windows1252();
