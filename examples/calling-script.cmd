@@ -9,7 +9,9 @@ rem that holds it). Give the command string in double quotes: unquoted, cmd spli
 rem space, comma, semicolon and =, and takes & | < > for its own. Without one a demo command
 rem string is used. Prints ModData.txt as the program wrote it and exits 0; on an ERROR status
 rem prints the status to standard error and exits 1; with no status after QUILLOMAR_TIMEOUT
-rem seconds (30 by default) ends the program it started and exits 2; wrong use exits 64.
+rem seconds (30 by default, also when it is set but empty) ends the program it started and exits
+rem 2; wrong use exits 64. A command string that is one of the program's information words
+rem (--help, -h, /?, --version) prints the program's text and exits 0, with no lock and no wait.
 rem
 rem One run per program folder at a time: the file Quillomar.lock in the program folder, held
 rem open as the output of the part of this file that runs the program. cmd opens a redirection's
