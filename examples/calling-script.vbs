@@ -9,10 +9,19 @@
 ' QUILLOMAR_TIMEOUT seconds (30 by default) ends the program it started and exits 2; wrong use
 ' exits 64.
 '
-' One run per program folder at a time: the folder Quillomar.lock (made with mkdir, which only
-' one caller can win) holds the file owner with this cscript's process id. A lock whose owner is
-' gone is taken over. A script cannot catch Ctrl+C: a caller ended that way leaves its lock, and
-' the next caller takes it over once it sees the process is gone.
+' One run per program folder at a time: the file Quillomar.lock in the program folder, which
+' the caller holds open for appending from before it touches the folder until it has read the
+' run's files. The scripting host opens a file for writing without letting others write it, so
+' another caller's open fails until this one closes it, and the system closes it when cscript
+' ends, however it ends (a Ctrl+C, which a script cannot catch, or a kill), so a lock file nobody
+' holds costs no wait. The file stays. The batch and Python callers open the same file alike, so
+' all three take turns.
+'
+' Before its run the caller ends a Quillomar.exe still running from an earlier run of the same
+' folder: the program file cannot be opened for writing while it runs, and its process is the
+' Quillomar.exe whose path WMI names as this folder's (where WMI names no paths, as under Wine,
+' the only Quillomar.exe running). The program's information words (--help, -h, /?, --version)
+' given as the command string are passed to it without the lock or a wait.
 '
 ' Messages go to standard error and the text to standard output where the scripting host has
 ' them; Wine's cscript has neither WScript.StdOut nor StdErr, and there everything is printed
@@ -25,14 +34,15 @@ Option Explicit
 
 Const DemoCommand = "::LF=::SP|::CR=::SP|100%=all|a&b=a and b|x^2=x squared|'=::QD|World=Earth"
 Const ForReading = 1
-Const OwnerGraceSeconds = 2  ' a lock folder without owner file for longer: its caller was killed
+Const ForAppending = 8
+Const ReadOnlyAttribute = 1
 
 Dim fso, shell, wmi, args, folder, inputFile, command, timeoutSeconds, program, statusFile
-Dim lockFolder, ownerFile, lockHeld, myPid, runner, status
+Dim lockFile, lockStream, runner, status
 Set fso = CreateObject("Scripting.FileSystemObject")
 Set shell = CreateObject("WScript.Shell")
 Set args = WScript.Arguments
-lockHeld = False
+Set lockStream = Nothing
 
 If args.Count < 2 Or args.Count > 3 Then
   Finish 64, "usage: calling-script.vbs PROGRAM_FOLDER INPUT_FILE [""COMMAND_STRING""]"
@@ -43,8 +53,7 @@ If args.Count = 3 Then command = args(2) Else command = DemoCommand
 timeoutSeconds = TimeoutSetting()
 program = fso.BuildPath(folder, "Quillomar.exe")
 statusFile = fso.BuildPath(folder, "ScrubSemaphore.txt")
-lockFolder = fso.BuildPath(folder, "Quillomar.lock")
-ownerFile = fso.BuildPath(lockFolder, "owner")
+lockFile = fso.BuildPath(folder, "Quillomar.lock")
 
 ' Wrong use is found before anything in the folder is touched.
 If Not fso.FileExists(program) Then Finish 64, "No program at " & program
@@ -56,10 +65,25 @@ If Len(command) = 0 Then
              "demo string."
 End If
 
+' The program's usage or version: no run file is touched, so there is no lock to take and no
+' status to wait for. It prints the text where its output goes, here a file of this caller's
+' (Wine's Exec gives no output to read).
+Select Case command
+  Case "--help", "-h", "/?", "--version"
+    Dim textFile, exitCode
+    textFile = fso.BuildPath(fso.GetSpecialFolder(2), fso.GetTempName())
+    exitCode = shell.Run("cmd /d /s /c """"" & program & """ """ & command & """ >""" & _
+                         textFile & """""", 0, True)
+    If fso.FileExists(textFile) Then
+      WriteOut ReadText(textFile)
+      fso.DeleteFile textFile, True
+    End If
+    WScript.Quit exitCode
+End Select
+
 Set wmi = GetObject("winmgmts:\\.\root\cimv2")
-myPid = OwnPid()
-If myPid = 0 Then Finish 64, "Cannot find this caller's process id through WMI; nothing was run."
 TakeLock
+EndEarlierProgram
 
 ' The status of the last run must not be taken for this one's.
 On Error Resume Next
@@ -83,6 +107,7 @@ Do Until fso.FileExists(statusFile)
   If Elapsed(started) >= timeoutSeconds Then
     EndProgram
     WaitForEnd 10
+    WaitUntilFree 5
     Finish 2, "No status from Quillomar after " & timeoutSeconds & " s; it may be waiting " & _
               "for an answer in a message box. The program was ended."
   End If
@@ -122,24 +147,6 @@ Function Readable(path)
   On Error GoTo 0
 End Function
 
-' This cscript's process id: the parent of a child it starts. The child (a cmd reading its input
-' from the pipe Exec gives it) waits until it is ended.
-Function OwnPid()
-  Dim child, process
-  Set child = shell.Exec("cmd /d /k")
-  OwnPid = 0
-  For Each process In wmi.ExecQuery("SELECT ParentProcessId FROM Win32_Process WHERE " & _
-                                    "ProcessId = " & child.ProcessID)
-    OwnPid = process.ParentProcessId
-  Next
-  child.Terminate
-End Function
-
-Function Running(pid)
-  Running = wmi.ExecQuery("SELECT ProcessId FROM Win32_Process WHERE ProcessId = " & _
-                          pid).Count > 0
-End Function
-
 ' Seconds since start, across midnight (Timer starts again at 0 there).
 Function Elapsed(start)
   Dim seconds
@@ -149,82 +156,123 @@ Function Elapsed(start)
 End Function
 
 Sub TakeLock()
-  Dim started, missingSince, owner
-  started = Timer
-  missingSince = -1
+  RemoveOldLockFolder
+  Dim started, reason
+  started = -1
   Do
-    If MakeFolder(lockFolder) Then
-      lockHeld = True
-      If WriteOwner() Then Exit Sub
-      ' Taken away in between by a caller that took this one for dead: try again.
-      lockHeld = False
+    On Error Resume Next
+    Set lockStream = fso.OpenTextFile(lockFile, ForAppending, True)
+    reason = Err.Description
+    If Err.Number = 0 Then
+      On Error GoTo 0
+      Exit Sub
     End If
-    owner = ReadOwner()
-    If owner = "" Then
-      ' Made but not yet written, or its caller was killed in between.
-      If missingSince < 0 Then missingSince = Timer
-      If Elapsed(missingSince) > OwnerGraceSeconds Then RemoveStaleLock
-    Else
-      missingSince = -1
-      If IsNumeric(owner) Then
-        If Not Running(owner) Then RemoveStaleLock
-      End If
+    On Error GoTo 0
+    Set lockStream = Nothing
+    ' Held by another caller, or a file that cannot be made or opened at all.
+    If fso.FolderExists(lockFile) Then
+      Finish 64, "Cannot take the lock " & lockFile & ": it is a folder, not a file."
     End If
+    If Not fso.FileExists(lockFile) Then
+      Finish 64, "Cannot take the lock " & lockFile & ": the file cannot be made. " & reason
+    End If
+    If fso.GetFile(lockFile).Attributes And ReadOnlyAttribute Then
+      Finish 64, "Cannot take the lock " & lockFile & ": the file is read-only."
+    End If
+    ' The time-out counts from the first time the lock is found taken.
+    If started < 0 Then started = Timer
     If Elapsed(started) >= timeoutSeconds Then
-      If owner = "" Then owner = "unknown"
       Finish 2, "The program folder " & folder & " is in use by another caller's run " & _
-                "(Quillomar.lock, process " & owner & "); no status after " & _
-                timeoutSeconds & " s."
+                "(Quillomar.lock); no status after " & timeoutSeconds & " s."
     End If
     Pause
   Loop
 End Sub
 
-' mkdir: only one of several callers making the same folder succeeds.
-Function MakeFolder(path)
+' The callers before this one took the folder Quillomar.lock, with a file owner in it, as their
+' lock. Such a folder, empty or holding only that file, is removed; anything else in the lock's
+' place is not this caller's to remove.
+Sub RemoveOldLockFolder()
+  If Not fso.FolderExists(lockFile) Then Exit Sub
+  Dim lockFolder
+  Set lockFolder = fso.GetFolder(lockFile)
   On Error Resume Next
-  fso.CreateFolder path
-  MakeFolder = (Err.Number = 0)
-  On Error GoTo 0
-End Function
-
-Function WriteOwner()
-  On Error Resume Next
-  Dim stream
-  Set stream = fso.CreateTextFile(ownerFile, True)
-  If Err.Number = 0 Then
-    stream.WriteLine myPid
-    stream.Close
-  End If
-  WriteOwner = (Err.Number = 0)
-  On Error GoTo 0
-End Function
-
-' The owner's process id, or "" while the file is not there (or not yet written).
-Function ReadOwner()
-  ReadOwner = ""
-  On Error Resume Next
-  Dim stream
-  Set stream = fso.OpenTextFile(ownerFile, ForReading)
-  If Err.Number = 0 Then
-    If Not stream.AtEndOfStream Then ReadOwner = Trim(stream.ReadLine)
-    stream.Close
+  If lockFolder.SubFolders.Count = 0 And lockFolder.Files.Count <= 1 Then
+    If fso.FileExists(fso.BuildPath(lockFile, "owner")) Or lockFolder.Files.Count = 0 Then
+      fso.DeleteFolder lockFile, True
+    End If
   End If
   On Error GoTo 0
-End Function
-
-' Takes away a lock whose owner is gone; whoever makes the folder next wins it.
-Sub RemoveStaleLock()
-  On Error Resume Next
-  If fso.FileExists(ownerFile) Then fso.DeleteFile ownerFile, True
-  fso.DeleteFolder lockFolder, True
-  On Error GoTo 0
+  If fso.FolderExists(lockFile) Then
+    Finish 64, "Cannot take the lock " & lockFile & ": it is a folder, not a file, and holds " & _
+               "more than an earlier caller's owner file."
+  End If
 End Sub
 
-Sub ReleaseLock()
-  If Not lockHeld Then Exit Sub
-  lockHeld = False
-  RemoveStaleLock
+' Whether the program file cannot be opened for writing: it runs (or another program holds it).
+Function ProgramInUse()
+  On Error Resume Next
+  Dim stream
+  Set stream = fso.OpenTextFile(program, ForAppending)
+  ProgramInUse = (Err.Number <> 0)
+  If Err.Number = 0 Then stream.Close
+  On Error GoTo 0
+End Function
+
+' Waits at most limit seconds for the program file to be free.
+Sub WaitUntilFree(limit)
+  Dim started
+  started = Timer
+  Do While ProgramInUse() And Elapsed(started) < limit
+    Pause
+  Loop
+End Sub
+
+' A Quillomar.exe still running from an earlier run of this folder would write its files into
+' this one: one whose caller was killed, or one started by hand. It is the Quillomar.exe whose
+' path is this folder's program; where WMI names no paths (Wine), the only one running.
+Sub EndEarlierProgram()
+  If Not ProgramInUse() Then Exit Sub
+  Dim process, pids, pid, count
+  pids = ""
+  count = 0
+  On Error Resume Next
+  For Each process In wmi.ExecQuery("SELECT ProcessId, ExecutablePath FROM Win32_Process " & _
+                                    "WHERE Name = 'Quillomar.exe'")
+    count = count + 1
+    If LCase(process.ExecutablePath & "") = LCase(program) Then
+      pids = pids & " " & process.ProcessId
+    End If
+  Next
+  If Err.Number <> 0 Then
+    ' No paths: every Quillomar.exe running.
+    Err.Clear
+    On Error GoTo 0
+    pids = ""
+    count = 0
+    For Each process In wmi.ExecQuery("SELECT ProcessId FROM Win32_Process " & _
+                                      "WHERE Name = 'Quillomar.exe'")
+      count = count + 1
+      pids = pids & " " & process.ProcessId
+    Next
+    If count > 1 Then
+      Finish 2, "Quillomar.exe runs from " & folder & ", and the system names no process's " & _
+                "path to tell it from the other Quillomar.exe processes (process ids" & pids & _
+                "); no run was started."
+    End If
+  End If
+  On Error GoTo 0
+  If pids = "" Then Exit Sub
+  For Each pid In Split(Trim(pids), " ")
+    shell.Run "taskkill /f /pid " & pid, 0, True
+  Next
+  WaitUntilFree 5
+  If ProgramInUse() Then
+    Finish 2, "Quillomar.exe (process" & pids & ") still runs from " & folder & _
+              " after taskkill; no run was started."
+  End If
+  WriteErr "Quillomar (process" & pids & ") was still running in " & folder & _
+           " from an earlier run; it was ended."
 End Sub
 
 ' Ends the started program at once. Exec's Terminate first asks its windows to close, which
@@ -292,9 +340,9 @@ Sub WriteErr(text)
   On Error GoTo 0
 End Sub
 
-' Every way out: the lock is released, the message said, the exit code given.
+' Every way out: the lock is let go, the message said, the exit code given.
 Sub Finish(code, message)
-  ReleaseLock
+  If Not lockStream Is Nothing Then lockStream.Close
   If message <> "" Then WriteErr message
   WScript.Quit code
 End Sub

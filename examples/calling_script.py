@@ -8,12 +8,12 @@ PROGRAM_FOLDER holds Quillomar (Quillomar.exe on Windows). The program works in 
 holds it, so one folder serves one run at a time: callers take turns through the lock
 Quillomar.lock in the program folder, held for the whole write-run-read sequence.
 
-On Linux it is a lock on that file (fcntl.flock), which the system frees when this script ends,
+On Linux it is a lock on that file (fcntl.flock); on Windows the file held open with no sharing,
+as the batch and VBScript callers hold it. Either way the system frees it when this script ends,
 however it ends, so a lock nobody holds costs no wait; the file stays. The program is started so
-that the system kills it when this script dies (the parent-death signal), and a program still
-running from an earlier run in the folder is ended before this one starts. On Windows it is the
-folder Quillomar.lock, made with mkdir, whose file "owner" names the process whose end frees it:
-the lock the batch and VBScript callers take.
+that the system ends it when this script dies (on Linux the parent-death signal, on Windows a job
+object that ends its processes when its last handle, this script's, closes), and a program still
+running from an earlier run in the folder is ended before this one starts.
 
 Without a command string a demo one is used. The program's information words (--help, -h, /?,
 --version) print its text.
@@ -51,114 +51,91 @@ class GaveUp(Exception):
     """Exit 2: no turn at the folder, or no status, within the time-out."""
 
 
-def process_runs(pid):
-    """True while a process with this id runs, whoever's it is."""
-    if os.name == "nt":
-        # os.kill on Windows would end the process, not look at it.
-        import ctypes
-        from ctypes import wintypes
-        kernel32 = ctypes.WinDLL("kernel32", use_last_error=True)
-        kernel32.OpenProcess.restype = wintypes.HANDLE
-        kernel32.OpenProcess.argtypes = (wintypes.DWORD, wintypes.BOOL, wintypes.DWORD)
-        kernel32.GetExitCodeProcess.argtypes = (wintypes.HANDLE, ctypes.POINTER(wintypes.DWORD))
-        kernel32.CloseHandle.argtypes = (wintypes.HANDLE,)
-        process_query_limited_information, error_access_denied, still_active = 0x1000, 5, 259
-        handle = kernel32.OpenProcess(process_query_limited_information, False, pid)
-        if not handle:
-            # Another user's process is there but not ours to open; any other failure means none.
-            return ctypes.get_last_error() == error_access_denied
+class OldLockFolder:
+    """The callers before this one took the folder Quillomar.lock, with the file "owner" in it, as
+    their lock. Such a folder, empty or holding only that file, is removed; anything else in the
+    lock's place is not the callers' to remove."""
+
+    @staticmethod
+    def remove(path):
+        if not os.path.isdir(path):
+            return
+        if os.path.islink(path):
+            raise WrongUse("Cannot take the lock %s: it is a folder, not a file (a symbolic link "
+                           "to a folder)." % path)
+        with contextlib.suppress(OSError):
+            os.remove(os.path.join(path, "owner"))
         try:
-            code = wintypes.DWORD()
-            if not kernel32.GetExitCodeProcess(handle, ctypes.byref(code)):
-                return True
-            return code.value == still_active
-        finally:
-            kernel32.CloseHandle(handle)
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        return True  # another user's
-    return True
+            os.rmdir(path)
+        except FileNotFoundError:
+            pass  # another caller removed it first
+        except OSError as e:
+            if os.path.isdir(path):
+                raise WrongUse("Cannot take the lock %s: it is a folder, not a file (%s)."
+                               % (path, e.strerror))
 
 
-class FolderLock:
-    """Windows: Quillomar.lock, a folder only one caller's mkdir can make, with its owner's process
-    id; the batch and VBScript callers take the same lock."""
+def kernel32():
+    from ctypes import wintypes
+    k = ctypes.WinDLL("kernel32", use_last_error=True)
+    k.CreateFileW.restype = wintypes.HANDLE
+    k.CreateFileW.argtypes = (wintypes.LPCWSTR, wintypes.DWORD, wintypes.DWORD, wintypes.LPVOID,
+                              wintypes.DWORD, wintypes.DWORD, wintypes.HANDLE)
+    k.CloseHandle.argtypes = (wintypes.HANDLE,)
+    k.OpenProcess.restype = wintypes.HANDLE
+    k.OpenProcess.argtypes = (wintypes.DWORD, wintypes.BOOL, wintypes.DWORD)
+    k.QueryFullProcessImageNameW.argtypes = (wintypes.HANDLE, wintypes.DWORD, wintypes.LPWSTR,
+                                             ctypes.POINTER(wintypes.DWORD))
+    k.TerminateProcess.argtypes = (wintypes.HANDLE, wintypes.UINT)
+    k.WaitForSingleObject.argtypes = (wintypes.HANDLE, wintypes.DWORD)
+    k.CreateJobObjectW.restype = wintypes.HANDLE
+    k.CreateJobObjectW.argtypes = (wintypes.LPVOID, wintypes.LPCWSTR)
+    k.SetInformationJobObject.argtypes = (wintypes.HANDLE, ctypes.c_int, wintypes.LPVOID,
+                                          wintypes.DWORD)
+    k.AssignProcessToJobObject.argtypes = (wintypes.HANDLE, wintypes.HANDLE)
+    k.EnumProcesses = ctypes.WinDLL("psapi", use_last_error=True).EnumProcesses
+    k.EnumProcesses.argtypes = (ctypes.POINTER(wintypes.DWORD), wintypes.DWORD,
+                                ctypes.POINTER(wintypes.DWORD))
+    return k
+
+
+class SharelessLock:
+    """Windows: the file Quillomar.lock opened with no sharing. While this handle is open no other
+    caller can open the file (the batch caller's redirection and the VBScript caller's open for
+    appending fail), and the system closes it when this process ends, however it ends."""
+
+    GENERIC_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL = 0x80000000, 4, 0x80
+    ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION = 32, 33
 
     def __init__(self, folder):
         self.path = os.path.join(folder, LOCK_NAME)
-        self.owner_file = os.path.join(self.path, "owner")
-        self.taken = False
-
-    def read_owner(self):
-        try:
-            with open(self.owner_file, "rb") as f:
-                return f.read().decode("ascii", "replace").strip()
-        except OSError:
-            return ""
+        self.handle = None
 
     def take(self, timeout, folder):
+        OldLockFolder.remove(self.path)
+        k = kernel32()
+        invalid = ctypes.c_void_p(-1).value
         deadline = time.monotonic() + timeout
-        last_owner, ownerless_since, failed_makes = "unknown", None, 0
         while True:
-            try:
-                os.mkdir(self.path)
-            except OSError as e:
-                if not os.path.isdir(self.path):
-                    if os.path.lexists(self.path):
-                        raise WrongUse("Cannot take the lock %s: it is there but is not a folder."
-                                       % self.path)
-                    # Freed between the two looks, or the folder cannot be written: a few tries
-                    # tell which.
-                    failed_makes += 1
-                    if failed_makes >= 3:
-                        raise WrongUse("Cannot take the lock %s: %s" % (self.path, e.strerror))
-                    continue
-            else:
-                self.taken = True  # before the owner file, so that leaving now still frees it
-                with open(self.owner_file, "w") as f:
-                    f.write("%d\n" % os.getpid())
+            handle = k.CreateFileW(self.path, self.GENERIC_READ, 0, None, self.OPEN_ALWAYS,
+                                   self.FILE_ATTRIBUTE_NORMAL, None)
+            if handle not in (None, 0, invalid):
+                self.handle, self.kernel32 = handle, k
                 return
-            failed_makes = 0
-
-            owner = self.read_owner()
-            if owner.isdigit() and int(owner) > 0:
-                last_owner, ownerless_since = owner, None
-                if not process_runs(int(owner)):
-                    self.take_over(owner)
-                    continue
-            elif ownerless_since is None:
-                ownerless_since = time.monotonic()
-            elif time.monotonic() - ownerless_since > OWNERLESS_LOCK_SECONDS:
-                # Its owner was ended between making the folder and writing its id.
-                self.take_over(owner)
-                ownerless_since = None
-                continue
-
+            error = ctypes.get_last_error()
+            if error not in (self.ERROR_SHARING_VIOLATION, self.ERROR_LOCK_VIOLATION):
+                # A folder in its place, a folder that cannot be written, no right to the file.
+                raise WrongUse("Cannot take the lock %s: %s"
+                               % (self.path, ctypes.FormatError(error).strip()))
             if time.monotonic() >= deadline:
                 raise GaveUp("The program folder %s is in use by another caller's run "
-                             "(Quillomar.lock, process %s); no status after %d s."
-                             % (folder, last_owner, timeout))
+                             "(Quillomar.lock); no status after %d s." % (folder, timeout))
             time.sleep(POLL_SECONDS)
 
-    def take_over(self, judged_owner):
-        # A caller that took the lock over a moment ago wrote its own id: it keeps the lock.
-        if self.read_owner() != judged_owner:
-            return
-        with contextlib.suppress(OSError):
-            os.remove(self.owner_file)
-        with contextlib.suppress(OSError):
-            os.rmdir(self.path)
-
     def release(self):
-        if self.taken:
-            with contextlib.suppress(OSError):
-                os.remove(self.owner_file)
-            with contextlib.suppress(OSError):
-                os.rmdir(self.path)
-            self.taken = False
+        if self.handle is not None:
+            self.kernel32.CloseHandle(self.handle)
+            self.handle = None
 
 
 class FileLock:
@@ -169,29 +146,9 @@ class FileLock:
         self.path = os.path.join(folder, LOCK_NAME)
         self.fd = None
 
-    def remove_old_folder(self):
-        """The callers before this one took the folder Quillomar.lock, with the file "owner" in
-        it, as their lock. Such a folder, empty or holding only that file, is removed; anything
-        else in the lock's place is not the callers' to remove."""
-        if not os.path.isdir(self.path):
-            return
-        if os.path.islink(self.path):
-            raise WrongUse("Cannot take the lock %s: it is a folder, not a file (a symbolic link "
-                           "to a folder)." % self.path)
-        with contextlib.suppress(OSError):
-            os.remove(os.path.join(self.path, "owner"))
-        try:
-            os.rmdir(self.path)
-        except FileNotFoundError:
-            pass  # another caller removed it first
-        except OSError as e:
-            if os.path.isdir(self.path):
-                raise WrongUse("Cannot take the lock %s: it is a folder, not a file (%s)."
-                               % (self.path, e.strerror))
-
     def take(self, timeout, folder):
         import fcntl
-        self.remove_old_folder()
+        OldLockFolder.remove(self.path)
         # Made once and never removed: removing it while a caller holds it would let the next
         # one lock a new file of the same name. Opened for reading, which is all a lock needs, so
         # that a lock file another user made serves too.
@@ -228,25 +185,41 @@ def runs_program(pid, target):
         return False
 
 
-def end_earlier_programs(program, folder):
-    """Linux: a program still running from an earlier run in this folder would write its files
-    into this one: one whose caller died before it could end it, or one started without the lock.
-    Found by the executable the system names for each process; a run printing the program's
-    usage or version is left alone."""
-    target = os.path.realpath(program)
-    for name in os.listdir("/proc"):
-        if not name.isdigit():
-            continue
-        pid = int(name)
-        if not runs_program(pid, target):
-            continue
+def program_processes(program):
+    """The ids of the processes that run the program at its path: on Linux the executable the
+    system names for each process, on Windows the image the process was started from."""
+    if os.name != "nt":
+        target = os.path.realpath(program)
+        for name in os.listdir("/proc"):
+            if name.isdigit() and runs_program(int(name), target):
+                yield int(name)
+        return
+    from ctypes import wintypes
+    k = kernel32()
+    target = os.path.normcase(os.path.abspath(program))
+    pids = (wintypes.DWORD * 4096)()
+    size = wintypes.DWORD()
+    if not k.EnumProcesses(pids, ctypes.sizeof(pids), ctypes.byref(size)):
+        return
+    process_query_limited_information = 0x1000
+    for pid in pids[:size.value // ctypes.sizeof(wintypes.DWORD)]:
+        handle = k.OpenProcess(process_query_limited_information, False, pid)
+        if not handle:
+            continue  # gone, or another user's
         try:
-            with open("/proc/%d/cmdline" % pid, "rb") as f:
-                args = f.read().split(b"\0")[:-1]
-        except OSError:
-            args = []
-        if len(args) == 2 and args[1].decode("utf-8", "replace") in INFORMATION_WORDS:
-            continue
+            name = ctypes.create_unicode_buffer(32768)
+            length = wintypes.DWORD(len(name))
+            if (k.QueryFullProcessImageNameW(handle, 0, name, ctypes.byref(length))
+                    and os.path.normcase(name.value) == target):
+                yield pid
+        finally:
+            k.CloseHandle(handle)
+
+
+def end_process(pid, program):
+    """Ends the process and waits until it is gone; False when it could not be ended."""
+    if os.name != "nt":
+        target = os.path.realpath(program)
         for sig, seconds in ((signal.SIGTERM, END_GRACE_SECONDS), (signal.SIGKILL, KILLED_SECONDS)):
             with contextlib.suppress(OSError):
                 os.kill(pid, sig)
@@ -254,8 +227,39 @@ def end_earlier_programs(program, folder):
             while runs_program(pid, target) and time.monotonic() < give_up:
                 time.sleep(0.05)
             if not runs_program(pid, target):
-                break
-        else:
+                return True
+        return False
+    k = kernel32()
+    process_terminate, synchronize, wait_object_0 = 0x0001, 0x00100000, 0
+    handle = k.OpenProcess(process_terminate | synchronize, False, pid)
+    if not handle:
+        return True  # gone already
+    try:
+        k.TerminateProcess(handle, 1)
+        return k.WaitForSingleObject(handle, int(KILLED_SECONDS * 1000)) == wait_object_0
+    finally:
+        k.CloseHandle(handle)
+
+
+def information_run(pid):
+    """Whether the process prints the program's usage or version (Linux: its arguments are
+    readable), a run that touches no file of the folder."""
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            args = f.read().split(b"\0")[:-1]
+    except OSError:
+        return False
+    return len(args) == 2 and args[1].decode("utf-8", "replace") in INFORMATION_WORDS
+
+
+def end_earlier_programs(program, folder):
+    """A program still running from an earlier run in this folder would write its files
+    into this one: one whose caller died before it could end it, or one started without the lock.
+    Found by its path; on Linux a run printing the program's usage or version is left alone."""
+    for pid in list(program_processes(program)):
+        if os.name != "nt" and information_run(pid):
+            continue
+        if not end_process(pid, program):
             raise GaveUp("Quillomar (process %d) still runs in %s from an earlier run and could "
                          "not be ended; no run was started." % (pid, folder))
         print("Quillomar (process %d) was still running in %s from an earlier run; it was ended."
@@ -269,7 +273,9 @@ def start(program, command):
         # backslash is an ordinary character. subprocess's list quoting follows the C runtime's
         # rule instead (it would double a backslash before the closing quote), so the line is
         # written here; the command string holds no double quote (checked as wrong use).
-        return subprocess.Popen('"%s" "%s"' % (program, command))
+        process = subprocess.Popen('"%s" "%s"' % (program, command))
+        end_with_this_process(process)
+        return process
     return subprocess.Popen([program, command], preexec_fn=dies_with_this_process())
 
 
@@ -287,6 +293,54 @@ def dies_with_this_process():
             os._exit(1)  # this process died before the signal was set: the program must not run
 
     return set_signal
+
+
+def end_with_this_process(process):
+    """Windows: puts the program into a job object that ends its processes when its last handle
+    closes. This script holds the only handle and never closes it, so the system closes it when
+    this script ends, however it ends. Where jobs cannot be had, the next caller ends the program
+    instead (end_earlier_programs)."""
+    k = kernel32()
+    job_object_extended_limit_information = 9
+    job_object_limit_kill_on_job_close = 0x2000
+
+    class IoCounters(ctypes.Structure):
+        _fields_ = [(n, ctypes.c_ulonglong) for n in
+                    ("read_ops", "write_ops", "other_ops", "read_bytes", "write_bytes",
+                     "other_bytes")]
+
+    class BasicLimits(ctypes.Structure):
+        _fields_ = [("per_process_user_time", ctypes.c_longlong),
+                    ("per_job_user_time", ctypes.c_longlong),
+                    ("limit_flags", ctypes.c_uint32),
+                    ("minimum_working_set", ctypes.c_size_t),
+                    ("maximum_working_set", ctypes.c_size_t),
+                    ("active_process_limit", ctypes.c_uint32),
+                    ("affinity", ctypes.c_size_t),
+                    ("priority_class", ctypes.c_uint32),
+                    ("scheduling_class", ctypes.c_uint32)]
+
+    class ExtendedLimits(ctypes.Structure):
+        _fields_ = [("basic", BasicLimits), ("io", IoCounters),
+                    ("process_memory_limit", ctypes.c_size_t),
+                    ("job_memory_limit", ctypes.c_size_t),
+                    ("peak_process_memory_used", ctypes.c_size_t),
+                    ("peak_job_memory_used", ctypes.c_size_t)]
+
+    job = k.CreateJobObjectW(None, None)
+    if not job:
+        return
+    limits = ExtendedLimits()
+    limits.basic.limit_flags = job_object_limit_kill_on_job_close
+    if not (k.SetInformationJobObject(job, job_object_extended_limit_information,
+                                      ctypes.byref(limits), ctypes.sizeof(limits))
+            and k.AssignProcessToJobObject(job, int(process._handle))):
+        k.CloseHandle(job)
+        return
+    _jobs.append(job)  # kept open for as long as this script runs
+
+
+_jobs = []
 
 
 def end_program(process):
@@ -390,12 +444,11 @@ def run(argv):
     if command in INFORMATION_WORDS:
         return show_information(program, command, timeout)
     status_file = os.path.join(folder, "ScrubSemaphore.txt")
-    lock = FolderLock(folder) if os.name == "nt" else FileLock(folder)
+    lock = SharelessLock(folder) if os.name == "nt" else FileLock(folder)
     process = None
     try:
         lock.take(timeout, folder)
-        if os.name != "nt":
-            end_earlier_programs(program, folder)
+        end_earlier_programs(program, folder)
         put_input(folder, input_file)
         process = start(program, command)
 

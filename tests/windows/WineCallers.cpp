@@ -27,14 +27,14 @@ std::string WindowsPath(const std::filesystem::path& path) {
 
 CallerRun CallerRunner::Run(Script script, const WineProgramFolder& folder,
                             const std::string& input, const std::optional<std::string>& command,
-                            const std::string& timeoutSeconds) {
+                            const std::optional<std::string>& timeoutSeconds) {
   Start(script, folder, input, command, timeoutSeconds);
   return Finish();
 }
 
 void CallerRunner::Start(Script script, const WineProgramFolder& folder, const std::string& input,
                          const std::optional<std::string>& command,
-                         const std::string& timeoutSeconds) {
+                         const std::optional<std::string>& timeoutSeconds) {
   std::string programFolder = folder.WindowsFile("");
   programFolder.pop_back();  // no trailing backslash: the scripts add their own
   ChildProcess::Options options;
@@ -52,7 +52,7 @@ void CallerRunner::Start(Script script, const WineProgramFolder& folder, const s
     options.Argv = WineCommand("cmd", {"/c", WindowsPath(scratch_.File("user.cmd"))});
   }
   options.Env = {{"WINEDEBUG", "-all"}, {"LC_ALL", "C.UTF-8"}};
-  if (!timeoutSeconds.empty()) options.Env["QUILLOMAR_TIMEOUT"] = timeoutSeconds;
+  options.Env["QUILLOMAR_TIMEOUT"] = timeoutSeconds;
   options.StdoutFile = scratch_.File("out");
   options.StderrFile = scratch_.File("err");
   caller_ = std::make_unique<ChildProcess>(options);
@@ -66,6 +66,8 @@ CallerRun CallerRunner::Finish() {
   run.err = ReadFileBytes(scratch_.File("err"));
   return run;
 }
+
+void CallerRunner::Kill() { caller_->Kill(); }
 
 bool ProgramRunsFrom(const WineProgramFolder& folder) {
   // Wine's loader may show either name of the program.

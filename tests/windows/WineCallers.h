@@ -38,16 +38,20 @@ struct CallerRun {
 };
 
 // Runs a caller on folder with the input and, when given, the command string, and with its
-// time-out set when timeoutSeconds is not empty. One runner runs one caller at a time; callers
+// time-out set (empty too) when timeoutSeconds is given. One runner runs one caller at a time; callers
 // running together each have a runner of their own.
 class CallerRunner {
  public:
   CallerRun Run(Script script, const WineProgramFolder& folder, const std::string& input,
-                const std::optional<std::string>& command, const std::string& timeoutSeconds = "");
-  // The same, returning once the caller is started; Finish waits for it (bounded).
+                const std::optional<std::string>& command,
+                const std::optional<std::string>& timeoutSeconds = std::nullopt);
+  // The same, returning once the caller is started; Finish waits for it (bounded), Kill ends the
+  // caller's own process at once, as a kill -9 does.
   void Start(Script script, const WineProgramFolder& folder, const std::string& input,
-             const std::optional<std::string>& command, const std::string& timeoutSeconds = "");
+             const std::optional<std::string>& command,
+             const std::optional<std::string>& timeoutSeconds = std::nullopt);
   CallerRun Finish();
+  void Kill();
 
   // An input file outside the program folder, as Windows names it.
   std::string Input(const std::string& text);
