@@ -6,7 +6,7 @@ Attribute VB_Name = "Quillomar"
 '
 '   Sub ScrubTheSelection()
 '       Dim Status As String, Output As String
-'       QuillomarLoad ThisWorkbook.Path & "\Quillomar"
+'       QuillomarLoad ThisWorkbook.Path & "\Quillomar"   ' the folder that holds x64\ and x86\
 '       If QuillomarScrub("::STT=BEGIN|::ENT=END|a=b", ActiveCell.Value, Status, Output) Then
 '           ActiveCell.Offset(0, 1).Value = Output
 '       Else
@@ -43,22 +43,72 @@ Private Declare Function quillomar_scrub_utf16 Lib "quillomar.dll" ( _
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal Path As Long) As Long
 #End If
 
-' Loads quillomar.dll from Folder\x64 (64-bit Office) or Folder\x86 (32-bit Office). Call it once
-' before QuillomarScrub; later calls find the loaded library by its name. Raises an error naming
-' the file when it cannot be loaded.
+' Loads quillomar.dll from Folder\x64 (64-bit Office) or Folder\x86 (32-bit Office), as the
+' package holds them, or else from Folder itself. Call it once before QuillomarScrub; later calls
+' find the loaded library by its name. A folder given as a web address (ThisWorkbook.Path of a
+' workbook on OneDrive) is taken as the folder OneDrive keeps in sync on this computer. Raises an
+' error naming the files and the reason when the library cannot be loaded.
 Public Sub QuillomarLoad(ByVal Folder As String)
 #If Win64 Then
     Const Bitness As String = "x64"
 #Else
     Const Bitness As String = "x86"
 #End If
-    Dim Path As String
-    Path = Folder & "\" & Bitness & "\quillomar.dll"
-    If LoadLibraryW(StrPtr(Path)) = 0 Then
-        Err.Raise vbObjectError + 513, "Quillomar", _
-            "Could not load " & Path & " (Windows error " & Err.LastDllError & ")"
-    End If
+    Dim Here As String, Tried As String, Place As Variant, Path As String
+    Here = LocalFolder(Folder)
+    If Right$(Here, 1) = "\" Then Here = Left$(Here, Len(Here) - 1)
+    For Each Place In Array(Bitness & "\quillomar.dll", "quillomar.dll")
+        Path = Here & "\" & Place
+        If Len(Dir(Path)) > 0 Then
+            If LoadLibraryW(StrPtr(Path)) <> 0 Then Exit Sub
+            Err.Raise vbObjectError + 513, "Quillomar", "Could not load " & Path & _
+                " (Windows error " & Err.LastDllError & "; a DLL of the wrong bitness gives 193)"
+        End If
+        If Len(Tried) > 0 Then Tried = Tried & " or "
+        Tried = Tried & Path
+    Next Place
+    Err.Raise vbObjectError + 513, "Quillomar", "Could not load quillomar.dll: there is no " & _
+        Tried & ". Give QuillomarLoad the folder that holds x64\ and x86\ from the package."
 End Sub
+
+' The folder on this computer for Folder: Folder itself, or for a web address of OneDrive the
+' folder that OneDrive keeps in sync (a workbook opened from there reports its path as the web
+' address, which no file call takes). Raises an error saying so when there is none.
+Private Function LocalFolder(ByVal Folder As String) As String
+    Dim Lower As String, Rest As String, Root As Variant, Slash As Long, Candidate As String
+    Lower = LCase$(Folder)
+    If Left$(Lower, 7) <> "http://" And Left$(Lower, 8) <> "https://" Then
+        LocalFolder = Folder
+        Exit Function
+    End If
+    Rest = Mid$(Folder, InStr(Folder, "//") + 2)
+    If InStr(Lower, "d.docs.live.net/") > 0 Then
+        ' Personal OneDrive: https://d.docs.live.net/<id>/<folders>
+        Rest = Mid$(Rest, InStr(Rest, "/") + 1)
+        Rest = Mid$(Rest, InStr(Rest, "/") + 1)
+    ElseIf InStr(Lower, "/personal/") > 0 And InStr(Lower, "/documents/") > 0 Then
+        ' OneDrive for work or school: https://<tenant>-my.sharepoint.com/personal/<user>/Documents/<folders>
+        Rest = Mid$(Folder, InStr(Lower, "/documents/") + Len("/documents/"))
+    Else
+        Rest = ""
+    End If
+    If Len(Rest) > 0 Then
+        For Each Root In Array(Environ$("OneDriveConsumer"), Environ$("OneDriveCommercial"), _
+                               Environ$("OneDrive"))
+            If Len(Root) > 0 Then
+                Candidate = Root & "\" & Replace(Rest, "/", "\")
+                If Len(Dir(Candidate, vbDirectory)) > 0 Then
+                    LocalFolder = Candidate
+                    Exit Function
+                End If
+            End If
+        Next Root
+    End If
+    Err.Raise vbObjectError + 516, "Quillomar", "The folder " & Folder & " is a web address " & _
+        "(a document on OneDrive or SharePoint), and no folder on this computer was found for " & _
+        "it. Give QuillomarLoad a folder on this computer that holds x64\ and x86\, such as " & _
+        "Environ(""LOCALAPPDATA"") & ""\Quillomar""."
+End Function
 
 ' Scrubs Text with the command string as the program scrubs RawData.txt, every message box
 ' answered by its default button. Returns True when the status says SUCCESS. Status gets what
