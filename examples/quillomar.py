@@ -1,9 +1,10 @@
 """Quillomar's scrub in process, over ctypes: no program start.
 
     import quillomar
-    result = quillomar.scrub("::STT=BEGIN|::ENT=END|a=b", b"...text...")
+    result = quillomar.scrub(b"::STT=BEGIN|::ENT=END|a=b", b"...text...")
     status, output = result                  # or: result.succeeded, result.kind, result.lines
-    status, length = quillomar.scrub_file("::STT=BEGIN|a=b", "in.txt", "out.txt")
+    status, length = quillomar.scrub_file(b"::STT=BEGIN|a=b", "in.txt", "out.txt")
+    result = quillomar.scrub("ä=ae", "Bär", code_page=65001)   # str in and out, as UTF-8
 
 status is the text the program writes to ScrubSemaphore.txt ("SUCCESS\\r\\n", or "ERROR\\r\\n"
 and the reason, each line ending CR LF); output is what it writes to ModData.txt, or None when
