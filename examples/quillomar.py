@@ -23,7 +23,8 @@ be read or written):
     python -m quillomar COMMAND [INPUT [OUTPUT]]
 
 The library is looked for beside this file and in the folder above it (the package's folder,
-when this file is in its examples/), or in the folder given to load(): libquillomar.so on Linux;
+when this file is in its examples/), or in the folder given to load(): libquillomar.so on Linux,
+where a clone's build/api/ is looked in last (this file in the clone's examples/);
 on Windows the quillomar.dll of the interpreter's bitness, in x64\\ for a 64-bit Python and x86\\
 for a 32-bit one, as the package holds them, or else in the folder itself.
 """
@@ -130,7 +131,7 @@ _WriteFn = _CALLBACK(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_si
 
 def _find(folder: Optional[str], windows: bool, bits: int) -> str:
     """The path of the library for this system and bitness: in folder, or by default beside
-    this file, else in the folder above it."""
+    this file, else in the folder above it (else, on Linux, in build/api/ there)."""
     here = os.path.dirname(os.path.abspath(__file__))
     folders = [folder] if folder else [here, os.path.dirname(here)]
     if windows:
@@ -138,6 +139,9 @@ def _find(folder: Optional[str], windows: bool, bits: int) -> str:
         paths = [os.path.join(f, *place) for f in folders
                  for place in ((machine, "quillomar.dll"), ("quillomar.dll",))]
     else:
+        if not folder:
+            # This file in a clone's examples/, the library where the build puts it.
+            folders.append(os.path.join(os.path.dirname(here), "build", "api"))
         paths = [os.path.join(f, "libquillomar.so") for f in folders]
     path = next((p for p in paths if os.path.exists(p)), None)
     if path is None:
@@ -147,8 +151,7 @@ def _find(folder: Optional[str], windows: bool, bits: int) -> str:
 
 
 def load(folder: Optional[str] = None) -> ctypes.CDLL:
-    """Loads the library from folder (default: beside this file, else the folder above it);
-    returns it. Later calls use the library loaded last."""
+    """Loads the library from folder (default: as _find looks for it); returns it. Later calls use the library loaded last."""
     global _library
     windows = os.name == "nt"
     path = _find(folder, windows, ctypes.sizeof(ctypes.c_void_p) * 8)

@@ -174,3 +174,19 @@ print(quillomar._find(None, windows=True, bits=int(sys.argv[2])))"""
         os.path.join(str(tmp_path), "x86", "quillomar.dll")
     with pytest.raises(quillomar.QuillomarError, match=r"x64.quillomar\.dll"):
         quillomar._find(str(tmp_path / "examples"), True, 64)
+
+
+@pytest.mark.parametrize("library_place", [("build", "api"), ()])
+def test_the_module_in_a_clone_finds_the_built_library(callers, tmp_path, library_place):
+    # examples/quillomar.py of a built clone: the library in build/api/, or in the top folder as
+    # the Linux package holds it.
+    (tmp_path / "examples").mkdir()
+    (tmp_path / "examples" / "quillomar.py").write_bytes((callers / "quillomar.py").read_bytes())
+    folder = tmp_path.joinpath(*library_place)
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "libquillomar.so").write_bytes((callers / "libquillomar.so").read_bytes())
+    use = ("import sys; sys.path.insert(0, sys.argv[1]); import quillomar\n"
+           "print(quillomar.scrub(b'a=b', b'xay').output, quillomar._library._name)")
+    run = subprocess.run([sys.executable, "-c", use, str(tmp_path / "examples")],
+                         capture_output=True, text=True, timeout=30)
+    assert run.stdout.split() == ["b'xby\\r\\n'", str(folder / "libquillomar.so")], run.stderr
