@@ -151,7 +151,8 @@ def _find(folder: Optional[str], windows: bool, bits: int) -> str:
 
 
 def load(folder: Optional[str] = None) -> ctypes.CDLL:
-    """Loads the library from folder (default: as _find looks for it); returns it. Later calls use the library loaded last."""
+    """Loads the library from folder (default: beside this file, else in the folder above it,
+    else in a clone's build/api/); returns it. Later calls use the library loaded last."""
     global _library
     windows = os.name == "nt"
     path = _find(folder, windows, ctypes.sizeof(ctypes.c_void_p) * 8)
@@ -553,7 +554,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
         description="Scrubs INPUT (standard input when missing or -) with the command string "
                     "into OUTPUT (standard output when missing or -), as the program scrubs its "
                     "input file. The status goes to standard error. Exit code: 0 SUCCESS, "
-                    "1 ERROR, 2 a wrong call or a file that cannot be read or written.")
+                    "1 ERROR, 2 a wrong call or a file that cannot be read or written.",
+        epilog="A command string that begins with - follows --: python -m quillomar -- -=+ in.txt")
     parser.add_argument("command", metavar="COMMAND", help="the command string")
     parser.add_argument("input", metavar="INPUT", nargs="?", default="-")
     parser.add_argument("output", metavar="OUTPUT", nargs="?", default="-")

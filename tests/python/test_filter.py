@@ -38,6 +38,7 @@ def test_a_window_that_starts_over_on_standard_input(callers, tmp_path):
 
 
 @pytest.mark.parametrize("arguments, code, stderr", [
+    (["--", "-=+"], 0, b"SUCCESS\r\n"),
     # The run's ERROR: its status, the output as far as the run writes one, exit 1.
     (["::STF=ZEBRA|::SOE=F"], 1, ZEBRA_STATUS.encode()),
     (["--code-page", "1", "a=b"], 1, b"ERROR\r\nThe code page 1 is not known here"),
