@@ -36,6 +36,7 @@ import io
 import operator
 import os
 import re
+import stat
 import sys
 from typing import BinaryIO, Callable, List, NamedTuple, Optional, Sequence, Union
 
@@ -196,7 +197,7 @@ _CODEC_NAMES.update({28590 + n: "iso8859_%d" % n for n in range(1, 10)})
 
 def code_page_codec(code_page: int) -> Optional[str]:
     """The Python codec of a Windows code page number (1252: "cp1252", 65001: "utf-8", 20866:
-    "koi8_r", 28595: "iso8859_5", ...), None when Python has none for it."""
+    "koi8-r", 28595: "iso8859-5", ...), None when Python has none for it."""
     name = _CODEC_NAMES.get(code_page, "cp%d" % code_page)
     try:
         return codecs.lookup(name).name
@@ -482,13 +483,17 @@ def _stream_into(library: ctypes.CDLL, command: bytes, source: BinaryIO, source_
     """Scrubs the open source into output_path through a part file beside the file written."""
     target = _written_path(output_path)
     _remove_leftovers(target)
-    # The replaced file's permission bits are kept (a new file has the umask's), and a file that
-    # may not be written is not replaced, as the program keeps its output file then.
+    # The replaced file's permission bits are kept (a new file has the umask's). Only a regular
+    # file is replaced, and only one that may be written, as the program keeps its output file.
     try:
-        mode: Optional[int] = os.stat(target).st_mode & 0o7777
+        held: Optional[os.stat_result] = os.stat(target)
     except FileNotFoundError:
-        mode = None
-    if mode is not None and not os.access(target, os.W_OK):
+        held = None
+    mode = None if held is None else stat.S_IMODE(held.st_mode)
+    if held is not None and not stat.S_ISREG(held.st_mode):
+        raise OSError(errno.EISDIR if stat.S_ISDIR(held.st_mode) else errno.EINVAL,
+                      "Not a regular file", output_path)
+    if held is not None and not os.access(target, os.W_OK):
         raise PermissionError(errno.EACCES, "Permission denied: the file may not be written",
                               output_path)
     codec = _codec(library, code_page)

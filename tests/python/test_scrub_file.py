@@ -153,6 +153,18 @@ def test_an_output_that_may_not_be_written_is_kept(quillomar, tmp_path):
     assert target.read_bytes() == b"kept"
 
 
+@pytest.mark.parametrize("make", [os.mkdir, os.mkfifo])
+def test_only_a_regular_file_is_replaced(quillomar, tmp_path, make):
+    # A folder or a named pipe in the output's place is reported, never replaced or waited on.
+    source, target = tmp_path / "in.txt", tmp_path / "out.txt"
+    source.write_bytes(b"xay")
+    make(target)
+    with pytest.raises(OSError, match="Not a regular file") as raised:
+        quillomar.scrub_file(b"a=b", source, target)
+    assert raised.value.filename == str(target)
+    assert files(tmp_path) == ["in.txt", "out.txt"]
+
+
 def test_missing_files_are_named_by_their_own_names(quillomar, tmp_path):
     source = tmp_path / "in.txt"
     source.write_bytes(b"xay")
