@@ -1,6 +1,6 @@
 """The module as a user sets it up: libquillomar.so and quillomar.py copied into one folder and
 the module imported from there. The build names both (QUILLOMAR_LIBRARY, QUILLOMAR_MODULE)."""
-import importlib.util
+import importlib
 import os
 import shutil
 import sys
@@ -32,9 +32,8 @@ def callers(tmp_path_factory):
 
 @pytest.fixture(scope="session")
 def quillomar(callers):
-    spec = importlib.util.spec_from_file_location("quillomar", callers / "quillomar.py")
-    module = importlib.util.module_from_spec(spec)
-    sys.modules["quillomar"] = module
-    spec.loader.exec_module(module)
+    sys.path.insert(0, str(callers))
+    module = importlib.import_module("quillomar")
+    assert module.__file__ == str(callers / "quillomar.py"), module.__file__
     module.load(str(callers))
     return module
