@@ -14,7 +14,9 @@
 #                                                 in a Linux build; needs Qt 6 installed, or runs
 #                                                 without a display), and the library
 #                                                 libquillomar.so with quillomar.h and its
-#                                                 callers quillomar.py and scrub.c
+#                                                 callers quillomar.py and scrub.c, and
+#                                                 pyproject.toml and setup.py, which make the
+#                                                 Python package of the two
 # Both hold README.md, LICENSE, CHANGELOG.md, the reference docs/command-string.md and the
 # example input examples/RawData.txt. scripts/package.sh builds both.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
@@ -79,9 +81,12 @@ else()
   endforeach()
   install(PROGRAMS examples/calling-script.sh examples/calling_script.py DESTINATION examples)
   # The library sits in the folder's top with its header; its callers look for it there
-  # (quillomar.py is given the folder, scrub.c is built with -I.. -L..).
+  # (quillomar.py is given the folder, scrub.c is built with -I.. -L..). The Python package's
+  # build files sit there too: pip install on the folder makes a wheel of examples/quillomar.py
+  # with the library beside them.
   if(TARGET quillomar)
     install(TARGETS quillomar LIBRARY DESTINATION .)
+    install(FILES python/pyproject.toml python/setup.py DESTINATION .)
   endif()
 endif()
 

@@ -6,8 +6,8 @@
 # each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/), the
 # example callers of its system, and the library with its header and callers.
 # With --test it checks what each holds, then unpacks each into a fresh folder and runs the
-# example from there as a user would: the shell caller with the Linux one here, the batch caller
-# with the Windows one under Wine; and checks the Windows DLLs as shipped (their tables, and a
+# example from there as a user would: the shell caller and the Python package's wheel with the
+# Linux one here, the batch caller with the Windows one under Wine; and checks the Windows DLLs as shipped (their tables, and a
 # caller that loads each from its folder under Wine). Installs what it needs first.
 #   package.sh [--test]
 set -euo pipefail
@@ -65,6 +65,18 @@ folder=$(echo "$unpacked"/Quillomar-*-linux-*)
 (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY \
   bash examples/calling-script.sh "$folder" examples/RawData.txt "$command" >/dev/null)
 check "$folder" "Linux package"
+
+# The Python package from the unpacked folder, as its users make it with the system's Python: the
+# wheel, installed into a fresh virtual environment, filtering the example there.
+python=/usr/bin/python3
+rm -f "$folder/ModData.txt" "$folder/ScrubSemaphore.txt"
+"$python" -m pip wheel -q --no-cache-dir --no-index --no-build-isolation -w "$unpacked/wheels" \
+  "$folder" >/dev/null
+"$python" -m venv "$unpacked/venv"
+"$unpacked/venv/bin/python" -m pip install -q --no-cache-dir --no-index "$unpacked"/wheels/*.whl
+(cd "$unpacked" && "$unpacked/venv/bin/python" -m quillomar "$command" \
+  "$folder/examples/RawData.txt" "$folder/ModData.txt" 2>"$folder/ScrubSemaphore.txt")
+check "$folder" "Linux package's Python wheel ($(basename "$unpacked"/wheels/*.whl))"
 
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$dist"/Quillomar-*-windows.zip "$unpacked"

@@ -3,4 +3,5 @@
 # only missing packages are installed.
 set -euo pipefail
 bash "$(dirname "$0")/install-packages.sh" \
-  cmake g++ make pkg-config qt6-base-dev libgtest-dev locales xvfb xdotool x11-utils imagemagick time
+  cmake g++ make pkg-config qt6-base-dev libgtest-dev locales xvfb xdotool x11-utils imagemagick time \
+  python3 python3-pytest python3-venv python3-pip python3-setuptools python3-wheel

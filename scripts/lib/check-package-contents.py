@@ -16,7 +16,8 @@ WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-scr
            "x64/quillomar.dll", "x86/quillomar.dll", "quillomar.h", "examples/Quillomar.bas",
            "examples/quillomar.py", "examples/scrub.c"]
 LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py",
-         "libquillomar.so", "quillomar.h", "examples/quillomar.py", "examples/scrub.c"]
+         "libquillomar.so", "quillomar.h", "examples/quillomar.py", "examples/scrub.c",
+         "pyproject.toml", "setup.py"]
 
 
 def members(package):
