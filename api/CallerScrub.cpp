@@ -46,6 +46,17 @@ const platform::CodePage* ChosenPage(unsigned CodePage, std::unique_ptr<platform
   }
 }
 
+}  // namespace
+
+unsigned CodePageForCaller(unsigned CodePage) {
+  std::unique_ptr<platform::CodePage> ownPage;
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  return page ? page->Number() : 0;
+}
+
+namespace {
+
 CallerOutcome Finish(const ScrubRequest& Request) {
   ScrubResult result = Scrub(Request);
   CallerOutcome outcome;
