@@ -8,6 +8,8 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -202,6 +204,14 @@ std::unique_ptr<CodePage> CodePage::FromNumber(unsigned Number) {
   throw std::runtime_error("The code page " + std::to_string(Number) +
                            " is not known here: use one of " + NumbersTakenHere() +
                            ", or 0 for the locale's");
+}
+
+const CodePage& CodePage::OfNumber(unsigned Number) {
+  static std::mutex lock;
+  static auto* const pages = new std::map<unsigned, std::unique_ptr<CodePage>>();  // never freed
+  const std::lock_guard<std::mutex> hold(lock);
+  if (const auto found = pages->find(Number); found != pages->end()) return *found->second;
+  return *pages->emplace(Number, FromNumber(Number)).first->second;
 }
 
 std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {

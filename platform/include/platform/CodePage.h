@@ -45,6 +45,10 @@ class CodePage final : public engine::CaseFolding {
   // 28591-28599, 28603, 28605), built from iconv with no locale needed. Raises
   // std::runtime_error naming the number and the ones taken otherwise.
   static std::unique_ptr<CodePage> FromNumber(unsigned Number);
+  // The same page, built once per process and then shared by every thread that asks for it: a
+  // page never changes once built, and building one (from iconv on Linux) takes many times as
+  // long as a small scrub. For callers that name pages call after call, as the library's do.
+  static const CodePage& OfNumber(unsigned Number);
   // Tests stand another code page in for the system's; nullptr restores it.
   static void SetSystemForTesting(const CodePage* Page);
 
