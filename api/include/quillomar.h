@@ -66,9 +66,11 @@ QUILLOMAR_API const char* QUILLOMAR_CALL quillomar_version(void);
  *   28603, 28605 and 65001, each that the system's iconv carries (no locale needs to be
  *   installed); 0 is the code page of the locale that the environment names (LC_ALL, else
  *   LC_CTYPE, else LANG), read once per process when first needed and never changed by the
- *   caller's setlocale(): Windows-1252 for the C and POSIX locales and for a locale that is not
- *   installed and whose name gives no charset; the charset that a locale's name gives, even
- *   when that locale is not installed ("en_US.UTF-8": UTF-8).
+ *   caller's setlocale(): Windows-1252 for the C and POSIX locales; the charset that a
+ *   locale's name gives, even when that locale is not installed ("en_US.UTF-8": UTF-8), and
+ *   Windows-1252 again for one that is not installed and gives no charset that iconv has (a
+ *   charset of more than two bytes a character that Windows has no number for, such as EUC-JP,
+ *   needs its locale installed).
  * A code page the library does not take gives QUILLOMAR_ERROR with a status that names it;
  * quillomar_code_page tells beforehand.
  * On QUILLOMAR_SUCCESS and QUILLOMAR_ERROR *result is set and must be given to quillomar_free;
