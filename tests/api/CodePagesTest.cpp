@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "quillomar.h"
@@ -131,6 +132,30 @@ TEST(CodePages, ANumberTheLibraryDoesNotTakeIsZeroAndAnError) {
               std::string::npos)
         << status;
   }
+}
+
+// Threads share the page of each number, built by whichever asks first, and a double-byte
+// page's conversions: each thread's letters must still come out its own.
+TEST(CodePages, ThreadsShareEachPage) {
+  constexpr int kThreads = 8;
+  constexpr int kCalls = 200;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < kCalls; ++i) {
+        const LetterPair& pair = LetterPairs()[static_cast<std::size_t>(t * kCalls + i) %
+                                               LetterPairs().size()];
+        const std::string tag = std::to_string(t) + "-" + std::to_string(i);
+        const std::string expected = (pair.match ? tag + tag : tag + pair.capital) + "\r\n";
+        if (ScrubbedOutput("::RCS=F|" + pair.small + "=" + tag, pair.small + pair.capital,
+                           pair.codePage) != expected)
+          ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // Code page 0 in a process of its own for each environment, as a caller's process starts.
