@@ -32,12 +32,10 @@ std::string FailedBeforeTheRun(const std::string& Message) {
 
 // The code page the caller named: the system's for 0. Null, with the reason in Failure, when the
 // system does not have it.
-const platform::CodePage* ChosenPage(unsigned CodePage, std::unique_ptr<platform::CodePage>& Own,
-                                     std::string& Failure) {
+const platform::CodePage* ChosenPage(unsigned CodePage, std::string& Failure) {
   if (CodePage == 0) return &platform::CodePage::System();
   try {
-    Own = platform::CodePage::FromNumber(CodePage);
-    return Own.get();
+    return &platform::CodePage::OfNumber(CodePage);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
@@ -45,6 +43,16 @@ const platform::CodePage* ChosenPage(unsigned CodePage, std::unique_ptr<platform
     return nullptr;
   }
 }
+
+}  // namespace
+
+unsigned CodePageForCaller(unsigned CodePage) {
+  std::string failure;
+  const platform::CodePage* page = ChosenPage(CodePage, failure);
+  return page ? page->Number() : 0;
+}
+
+namespace {
 
 CallerOutcome Finish(const ScrubRequest& Request) {
   ScrubResult result = Scrub(Request);
@@ -59,9 +67,8 @@ CallerOutcome Finish(const ScrubRequest& Request) {
 // The scrub of a caller's bytes, read from Open; the output kept whole, or written to Sink.
 CallerOutcome ScrubBytes(const std::string& CommStr, OpenText Open, TextSink* Sink,
                          unsigned CodePage) {
-  std::unique_ptr<platform::CodePage> ownPage;
   std::string failure;
-  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  const platform::CodePage* page = ChosenPage(CodePage, failure);
   if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
 
   ScrubRequest request;
@@ -94,9 +101,8 @@ CallerOutcome ScrubStreamForCaller(const std::string& CommStr, OpenText Open, Te
 
 Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16string_view Text,
                                        unsigned CodePage) {
-  std::unique_ptr<platform::CodePage> ownPage;
   std::string failure;
-  const platform::CodePage* page = ChosenPage(CodePage, ownPage, failure);
+  const platform::CodePage* page = ChosenPage(CodePage, failure);
   if (!page)
     return {platform::CodePage::Windows1252().ToUtf16(FailedBeforeTheRun(failure)), false,
             std::nullopt};

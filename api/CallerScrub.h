@@ -36,3 +36,8 @@ struct Utf16CallerOutcome {
 
 Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16string_view Text,
                                        unsigned CodePage);
+
+// The Windows number of the code page a scrub given CodePage uses: CodePage itself when the
+// system has it, the system's page for 0; 0 when the system lacks CodePage, or when its own page
+// is a charset Windows gives no number. Raises only std::bad_alloc.
+unsigned CodePageForCaller(unsigned CodePage);

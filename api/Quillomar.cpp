@@ -170,6 +170,14 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, qui
   }
 }
 
+QUILLOMAR_API unsigned QUILLOMAR_CALL quillomar_code_page(unsigned code_page) {
+  try {
+    return CodePageForCaller(code_page);
+  } catch (...) {
+    return 0;  // no memory even to look: no code page to promise
+  }
+}
+
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result) { std::free(result); }
 
 }  // extern "C"

@@ -33,6 +33,7 @@ Private Declare PtrSafe Function quillomar_scrub_utf16 Lib "quillomar.dll" ( _
     ByVal Text As LongPtr, ByVal TextLength As Long, ByVal CodePage As Long, _
     ByVal Status As LongPtr, ByVal StatusCapacity As Long, ByRef StatusLength As Long, _
     ByVal Output As LongPtr, ByVal OutputCapacity As Long, ByRef OutputLength As Long) As Long
+Private Declare PtrSafe Function quillomar_code_page Lib "quillomar.dll" (ByVal CodePage As Long) As Long
 Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal Path As LongPtr) As LongPtr
 #Else
 Private Declare Function quillomar_scrub_utf16 Lib "quillomar.dll" ( _
@@ -40,6 +41,7 @@ Private Declare Function quillomar_scrub_utf16 Lib "quillomar.dll" ( _
     ByVal Text As Long, ByVal TextLength As Long, ByVal CodePage As Long, _
     ByVal Status As Long, ByVal StatusCapacity As Long, ByRef StatusLength As Long, _
     ByVal Output As Long, ByVal OutputCapacity As Long, ByRef OutputLength As Long) As Long
+Private Declare Function quillomar_code_page Lib "quillomar.dll" (ByVal CodePage As Long) As Long
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal Path As Long) As Long
 #End If
 

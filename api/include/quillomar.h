@@ -60,7 +60,19 @@ QUILLOMAR_API const char* QUILLOMAR_CALL quillomar_version(void);
 /* Scrubs text_length bytes of text with the command string (NUL-terminated), as the program
  * scrubs its input file with its argument. code_page: how the bytes form characters and which
  * letters match ignoring case; a Windows code page number (1252, 65001, ...) or 0 for the
- * system's (Windows: the ANSI code page; Linux: the locale's, Windows-1252 for the C locale).
+ * system's.
+ *   Windows takes every code page the system has; 0 is its ANSI code page.
+ *   Linux takes 437, 850, 866, 874, 932, 936, 949, 950, 1250-1258, 20866, 21866, 28591-28599,
+ *   28603, 28605 and 65001, each that the system's iconv carries (no locale needs to be
+ *   installed); 0 is the code page of the locale that the environment names (LC_ALL, else
+ *   LC_CTYPE, else LANG), read once per process when first needed and never changed by the
+ *   caller's setlocale(): Windows-1252 for the C and POSIX locales; the charset that a
+ *   locale's name gives, even when that locale is not installed ("en_US.UTF-8": UTF-8), and
+ *   Windows-1252 again for one that is not installed and gives no charset that iconv has (a
+ *   charset of more than two bytes a character that Windows has no number for, such as EUC-JP,
+ *   needs its locale installed).
+ * A code page the library does not take gives QUILLOMAR_ERROR with a status that names it;
+ * quillomar_code_page tells beforehand.
  * On QUILLOMAR_SUCCESS and QUILLOMAR_ERROR *result is set and must be given to quillomar_free;
  * otherwise it is set to null. text may be null when text_length is 0. */
 QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub(const char* command, const char* text,
@@ -117,6 +129,14 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, qui
                                                         void* read_context, quillomar_write_fn write,
                                                         void* write_context, unsigned code_page,
                                                         quillomar_result** result);
+
+/* The Windows number of the code page that a scrub given this code_page uses: code_page itself
+ * when the library takes it, the system's for 0 (Windows: the ANSI code page; Linux: the
+ * locale's from the environment, 1252 for the C locale). 0 when the library does not take
+ * code_page, or when the system's is a charset that Windows has no number for (a Linux locale
+ * in EUC-JP, say). A caller converting its own strings for a scrub learns here which code page
+ * to convert them to. */
+QUILLOMAR_API unsigned QUILLOMAR_CALL quillomar_code_page(unsigned code_page);
 
 /* Frees a result of quillomar_scrub; null is allowed. */
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);

@@ -1,5 +1,6 @@
 // The system's code page on Windows: the ANSI code page, described by the system's own
 // conversions (MultiByteToWideChar, CharUpperW, WideCharToMultiByte, IsDBCSLeadByteEx).
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -88,6 +89,17 @@ std::unique_ptr<CodePage> CodePage::FromLocale(const std::string& LocaleName) {
 std::unique_ptr<CodePage> CodePage::FromNumber(unsigned Number) {
   if (Number == 0) throw std::runtime_error("The code page 0 is not known here");
   return FromLocale(std::to_string(Number));
+}
+
+const CodePage& CodePage::OfNumber(unsigned Number) {
+  static SRWLOCK lock = SRWLOCK_INIT;
+  static auto* const pages = new std::map<unsigned, std::unique_ptr<CodePage>>();  // never freed
+  ::AcquireSRWLockExclusive(&lock);
+  struct Release {
+    ~Release() { ::ReleaseSRWLockExclusive(&lock); }
+  } release;
+  if (const auto found = pages->find(Number); found != pages->end()) return *found->second;
+  return *pages->emplace(Number, FromNumber(Number)).first->second;
 }
 
 std::uint32_t CodePage::DecodePair(std::string_view s, std::size_t i) const {

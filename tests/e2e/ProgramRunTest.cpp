@@ -117,3 +117,26 @@ TEST(Program, IgnoringCaseInTheUsersCodePage) {
     EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
   }
 }
+
+// A minimal system or a container has no locale but C and C.UTF-8 while LANG names another:
+// a name that gives its charset is taken at its word, one that gives none is the C locale.
+TEST(Program, AnUninstalledLocaleIsTakenAtItsWord) {
+  const TempFolder noLocales;  // LOCPATH: no locale is found but those of the C library
+  struct Case { std::string lang, raw, commStr, out; };
+  const Case cases[] = {
+      {"en_US.UTF-8", "\xC3\xA4\xC3\x84\r\n", "::RCS=F|\xC3\xA4=x", "xx\r\n"},
+      {"ru_RU.CP1251", "\xFF\xDF\r\n", "::RCS=F|\xFF=x", "xx\r\n"},  // Cyrillic ya
+      {"en_US", "\xC3\xA4\xC3\x84\r\n", "::RCS=F|\xC3\xA4=x", "x\xC3\x84\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ProgramFolder folder;
+    WriteFileBytes(folder.File("RawData.txt"), c.raw);
+    EXPECT_EQ(folder.Run(c.commStr, std::chrono::seconds(20),
+                         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt},
+                          {"LANG", c.lang}, {"LOCPATH", noLocales.Path().string()}}),
+              0);
+    EXPECT_EQ(ReadFileBytes(folder.File("ModData.txt")), c.out);
+    EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  }
+}

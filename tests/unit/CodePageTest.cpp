@@ -112,12 +112,28 @@ TEST(CodePage, SeparatorsAreBytesOutsideDoubleByteCharsets) {
             (std::vector<std::string>{"x\xA4", "", "y"}));
 }
 
-TEST(CodePage, UnknownLocaleIsReportedByName) {
-  try {
-    CodePage::FromLocale("xx_NOWHERE.UTF-8");
-    FAIL() << "accepted an unknown locale";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("xx_NOWHERE.UTF-8"), std::string::npos);
+// A locale that is not installed is taken at its word when its name gives the charset, as on a
+// minimal system whose LANG names en_US.UTF-8; one that gives none, or a charset nobody has, is
+// refused by name.
+TEST(CodePage, AnUninstalledLocaleIsTakenAtItsWordOrReportedByName) {
+  setenv("LOCPATH", QUILLOMAR_TEST_LOCPATH, 1);
+  const std::unique_ptr<CodePage> utf8 = CodePage::FromLocale("xx_NOWHERE.UTF-8");
+  EXPECT_EQ(utf8->Number(), 65001u);
+  EXPECT_EQ(utf8->UpperChar("\xC3\xA4", 0, 2), 0xC4u);
+  const std::unique_ptr<CodePage> latin9 = CodePage::FromLocale("xx_NOWHERE.iso885915@euro");
+  EXPECT_EQ(latin9->Number(), 28605u);
+  EXPECT_EQ(latin9->Upper(0xBD), 0xBC);  // oe ligature, which ISO-8859-1 lacks
+  const std::unique_ptr<CodePage> big5 = CodePage::FromLocale("xx_NOWHERE.BIG5");
+  EXPECT_EQ(big5->GetKind(), CodePage::Kind::DoubleByte);
+  EXPECT_EQ(big5->Number(), 950u);
+
+  for (const std::string name : {"xx_NOWHERE", "xx_NOWHERE.NO-SUCH-CHARSET", "xx_NOWHERE.EUC-JP"}) {
+    try {
+      CodePage::FromLocale(name);
+      ADD_FAILURE() << "accepted " << name;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("\"" + name + "\""), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 // same letter in upper and lower case. On Windows it is the system's ANSI code page (GetACP):
 // Windows-1252, another single-byte page, a double-byte page, or UTF-8 (65001). Elsewhere it is
 // read once from the locale (LC_ALL, LC_CTYPE, LANG as the C library resolves them):
-//   - the C or POSIX locale: Windows-1252, the code page the program's callers mostly had;
+//   - the C or POSIX locale, and a locale that is not installed and whose name gives no charset:
+//     Windows-1252, the code page the program's callers mostly had;
+//   - a locale that is not installed but whose name gives its charset ("en_US.UTF-8",
+//     "ru_RU.KOI8-R"): that charset, as iconv has it;
 //   - a UTF-8 locale: UTF-8; a byte that is not part of a valid sequence is a character of its own;
 //   - another single-byte charset (ISO-8859-x, KOI8-R, ...): one byte a character, its own letters;
 //   - a double-byte charset (Big5, GBK, Shift-JIS, ...): a lead byte and a trail byte make a
@@ -31,14 +34,21 @@ class CodePage final : public engine::CaseFolding {
   // Windows-1252, also used for the C and POSIX locales.
   static const CodePage& Windows1252();
   // The code page the system knows by LocaleName, "" for the one in force for this process.
-  // Linux: a locale name as LC_ALL takes it ("ru_RU.KOI8-R", "C.UTF-8"). Windows: a code page
-  // number ("1252", "65001"), "" for the system's ANSI code page. Raises std::runtime_error when
-  // the system does not know it.
+  // Linux: a locale name as LC_ALL takes it ("ru_RU.KOI8-R", "C.UTF-8"), taken at its word
+  // when it is not installed but gives a charset that iconv has (of one byte a character, or a
+  // Windows code page). Windows: a code page number ("1252", "65001"), "" for the system's ANSI
+  // code page. Raises std::runtime_error when the system does not know it.
   static std::unique_ptr<CodePage> FromLocale(const std::string& LocaleName);
   // The code page a Windows number names (1252, 65001, ...), for callers that pass numbers.
-  // Windows: any code page the system has. Linux: Windows-1252 and UTF-8 (65001), the pages
-  // that need no locale installed. Raises std::runtime_error naming the number otherwise.
+  // Windows: any code page the system has. Linux: 1252, 65001 and each Windows code page that
+  // iconv carries (437, 850, 866, 874, 932, 936, 949, 950, 1250-1258, 20866, 21866,
+  // 28591-28599, 28603, 28605), built from iconv with no locale needed. Raises
+  // std::runtime_error naming the number and the ones taken otherwise.
   static std::unique_ptr<CodePage> FromNumber(unsigned Number);
+  // The same page, built once per process and then shared by every thread that asks for it: a
+  // page never changes once built, and building one (from iconv on Linux) takes many times as
+  // long as a small scrub. For callers that name pages call after call, as the library's do.
+  static const CodePage& OfNumber(unsigned Number);
   // Tests stand another code page in for the system's; nullptr restores it.
   static void SetSystemForTesting(const CodePage* Page);
 
@@ -109,6 +119,11 @@ class CodePage final : public engine::CaseFolding {
   bool EncodeWithSystem(char32_t Character, std::string& Out) const;
   // The system's number for a page that is neither Windows-1252 nor UTF-8; 0 when it has none.
   unsigned SystemNumber() const;
+  // Linux: the page that Locale's conversions make (a locale's, or a charset's through iconv),
+  // and the page of a charset through iconv with the Windows number it was opened for (0:
+  // found from the charset's name).
+  static std::unique_ptr<CodePage> FromConversions(std::string Name, SystemLocalePtr Locale);
+  static std::unique_ptr<CodePage> FromCharset(const std::string& Charset, unsigned Number);
   // Calls TakeCharacter with each character of s, U+FFFD for bytes that form none.
   template <typename Take>
   void EachCharacter(std::string_view s, Take TakeCharacter) const;

@@ -34,6 +34,7 @@ using ScrubEntry = decltype(&quillomar_scrub);
 using FreeEntry = decltype(&quillomar_free);
 using Utf16Entry = decltype(&quillomar_scrub_utf16);
 using StreamEntry = decltype(&quillomar_scrub_stream);
+using CodePageEntry = decltype(&quillomar_code_page);
 
 struct Library {
   std::wstring path;
@@ -43,6 +44,7 @@ struct Library {
   FreeEntry free = nullptr;
   Utf16Entry scrubUtf16 = nullptr;
   StreamEntry scrubStream = nullptr;
+  CodePageEntry codePage = nullptr;
 };
 
 // The folder of this program, with its trailing backslash.
@@ -87,7 +89,8 @@ std::optional<Library> Load() {
       !Find(library, "quillomar_scrub", library.scrub) ||
       !Find(library, "quillomar_free", library.free) ||
       !Find(library, "quillomar_scrub_utf16", library.scrubUtf16) ||
-      !Find(library, "quillomar_scrub_stream", library.scrubStream))
+      !Find(library, "quillomar_scrub_stream", library.scrubStream) ||
+      !Find(library, "quillomar_code_page", library.codePage))
     return std::nullopt;
   return library;
 }
@@ -228,6 +231,16 @@ void Errors(const Library& library, Checks& checks) {
                std::string("x\r\n"), "ignoring case in UTF-8");
   checks.Equal(Scrub(library, "::RCS=F|\xE4=x", "\xC4\r\n", 0).output, std::string("x\r\n"),
                "ignoring case in the ANSI code page");
+  // Cyrillic ya, small and capital, in Windows-1251: the same letters as on Linux.
+  checks.Equal(Scrub(library, "::RCS=F|\xFF=x", "\xDF\r\n", 1251).output, std::string("x\r\n"),
+               "ignoring case in Windows-1251");
+
+  // The code page a scrub uses: the number given when the system has it, the ANSI code page
+  // for 0, and 0 for a number the system lacks.
+  for (const unsigned number : {1252u, 1251u, 932u, 65001u})
+    checks.Equal(library.codePage(number), number, "quillomar_code_page(" + std::to_string(number) + ")");
+  checks.Equal(library.codePage(0), 1252u, "quillomar_code_page(0), the ANSI code page");
+  checks.Equal(library.codePage(4242), 0u, "quillomar_code_page(4242), which Windows lacks");
 }
 
 // Null pointers are refused without a result; no text at all is an empty text.
@@ -638,6 +651,9 @@ void CallingConvention(const Library& library, Checks& checks) {
 
   checks.Equal(StackMovedByCall(reinterpret_cast<void*>(library.free), {Word(result)}, returned), 0,
                "quillomar_free: stack moved");
+  checks.Equal(StackMovedByCall(reinterpret_cast<void*>(library.codePage), {1251}, returned), 0,
+               "quillomar_code_page: stack moved");
+  checks.Equal(returned, 1251u, "quillomar_code_page through __stdcall");
 
   const std::u16string wideCommand = u"a=\u20AC", wideText = u"xay";
   std::u16string status(16, u'\0'), output(16, u'\0');
