@@ -29,7 +29,8 @@ class _Result(ctypes.Structure):
                 ("status_length", ctypes.c_size_t),
                 ("succeeded", ctypes.c_int),
                 ("output", ctypes.POINTER(ctypes.c_char)),
-                ("output_length", ctypes.c_size_t)]
+                ("output_length", ctypes.c_size_t),
+                ("has_output", ctypes.c_int)]
 
 
 _NO_RESULT = {-1: "a required argument was missing", -2: "there was not enough memory"}
@@ -111,7 +112,7 @@ def _taken(library, result, code, output_of):
     try:
         r = result.contents
         status = ctypes.string_at(r.status, r.status_length).decode("cp1252", "replace")
-        return status, (output_of(r) if r.output else None)
+        return status, (output_of(r) if r.has_output else None)
     finally:
         library.quillomar_free(result)
 
