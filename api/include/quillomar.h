@@ -143,7 +143,7 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, qui
                                                         void* write_context, unsigned code_page,
                                                         quillomar_result** result);
 
-/* Frees a result of quillomar_scrub; null is allowed. */
+/* Frees a result of quillomar_scrub or quillomar_scrub_stream; null is allowed. */
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);
 
 #ifdef __cplusplus

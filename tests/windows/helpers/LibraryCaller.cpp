@@ -669,7 +669,7 @@ void CallingConvention(const Library& library, Checks& checks) {
   checks.Equal(static_cast<int>(returned), QUILLOMAR_ERROR,
                "quillomar_scrub_stream through __stdcall");
   checks.Equal(reader.rewinds, 1, "quillomar_scrub_stream through __stdcall: rewinds");
-  checks.That(result && result->output && writer.output == "0ne\r\n",
+  checks.That(result && result->has_output && !result->output && writer.output == "0ne\r\n",
               "quillomar_scrub_stream through __stdcall: output " + Shown(writer.output));
   library.free(result);
 }
