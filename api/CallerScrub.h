@@ -13,6 +13,7 @@ struct CallerOutcome {
   std::string Status;                 // the status file's bytes
   bool Succeeded = false;             // the status says SUCCESS
   std::optional<std::string> Output;  // the output file's bytes; none when no output is written
+  bool WasStreamed = false;           // the output went to the caller's sink, not into Output
   std::uint64_t Streamed = 0;         // bytes that went to the caller's sink
 };
 

@@ -13,7 +13,8 @@ namespace {
 
 // The result and its texts in one block, so the caller frees it with one call whatever it holds.
 quillomar_result* PackResult(const CallerOutcome& Outcome) {
-  const std::size_t outputRoom = Outcome.Output ? Outcome.Output->size() + 1 : 0;
+  const std::size_t outputRoom =
+      Outcome.Output && !Outcome.WasStreamed ? Outcome.Output->size() + 1 : 0;
   const std::size_t size = sizeof(quillomar_result) + Outcome.Status.size() + 1 + outputRoom;
   void* block = std::malloc(size);
   if (!block) return nullptr;
@@ -24,13 +25,12 @@ quillomar_result* PackResult(const CallerOutcome& Outcome) {
   result->status = texts;
   result->status_length = Outcome.Status.size();
   result->succeeded = Outcome.Succeeded ? 1 : 0;
+  result->has_output = Outcome.Output ? 1 : 0;
+  // A streamed output went to the caller's writer: no bytes of it are here, so output stays
+  // null and output_length counts what the writer took.
   result->output = nullptr;
-  result->output_length = 0;
-  if (Outcome.Output && Outcome.Streamed > 0) {
-    // The output went to the caller's writer: an empty text says that it is whole.
-    result->output = texts + Outcome.Status.size();
-    result->output_length = static_cast<std::size_t>(Outcome.Streamed);
-  } else if (Outcome.Output) {
+  result->output_length = static_cast<std::size_t>(Outcome.Streamed);
+  if (Outcome.Output && !Outcome.WasStreamed) {
     char* output = texts + Outcome.Status.size() + 1;
     std::memcpy(output, Outcome.Output->c_str(), Outcome.Output->size() + 1);
     result->output = output;
@@ -161,6 +161,7 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, qui
     };
     CallerWriter writer(write, write_context);
     CallerOutcome outcome = ScrubStreamForCaller(command, open, writer, code_page);
+    outcome.WasStreamed = true;
     outcome.Streamed = writer.Written;
     *result = PackResult(outcome);
     if (!*result) return QUILLOMAR_NO_MEMORY;

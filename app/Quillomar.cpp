@@ -1,5 +1,6 @@
 // The program: build the application and its one form, run the message loop, end with 0. Asked
-// for its usage or version instead, it says it and ends with 0 without touching any run file.
+// for its usage or version instead, it says it and ends with 0 without touching any run file,
+// or with 1 and the reason on standard error when the text could not be written.
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -24,7 +25,13 @@ int main(int argc, char** argv) {
     const platform::CommandLineArgument commandString =
         arguments.size() > 1 ? arguments[1] : platform::CommandLineArgument{};
     if (const auto information = InformationAskedFor(commandString.Text)) {
-      platform::ShowInformation(*information);
+      try {
+        platform::ShowInformation(*information);
+      } catch (const std::exception& e) {
+        // No run was asked for, so no status file tells of this: the exit code does.
+        std::cerr << "Quillomar: " << e.what() << "\n";
+        return 1;
+      }
       return 0;
     }
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));

@@ -13,18 +13,21 @@
 #   Quillomar-<version>-linux-<processor>.tar.gz Quillomar, the shell and Python callers (cpack
 #                                                 in a Linux build; needs Qt 6 installed, or runs
 #                                                 without a display), and the library
-#                                                 libquillomar.so with quillomar.h and its
-#                                                 callers quillomar.py and scrub.c, and
-#                                                 pyproject.toml and setup.py, which make the
-#                                                 Python package of the two
+#                                                 libquillomar.so.<version> with its links
+#                                                 libquillomar.so.1 (its soname) and
+#                                                 libquillomar.so, quillomar.h and its callers
+#                                                 quillomar.py and scrub.c, and pyproject.toml
+#                                                 and setup.py, which make the Python package
+#                                                 of the two
 # Both hold README.md, LICENSE, CHANGELOG.md, the reference docs/command-string.md and the
-# example input examples/RawData.txt. scripts/package.sh builds both.
+# example input examples/RawData.txt. scripts/package.sh builds both. The library's install for
+# developers (header, CMake package, pkg-config file) is no part of them: cmake/LibraryInstall.cmake.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
 
 set(quillomar_documents README.md LICENSE CHANGELOG.md docs/command-string.md
     examples/RawData.txt)
 # The library's header and callers, on both systems: the header sits in the folder's top, where
-# scrub.c is built against it (-I..), and the callers in examples/.
+# scrub.c is built against it from the top (-I.), and the callers in examples/.
 set(quillomar_library_texts)
 if(TARGET quillomar)
   list(APPEND quillomar_library_texts api/include/quillomar.h examples/quillomar.py
@@ -80,10 +83,10 @@ else()
     install(FILES ${text} DESTINATION ${folder})
   endforeach()
   install(PROGRAMS examples/calling-script.sh examples/calling_script.py DESTINATION examples)
-  # The library sits in the folder's top with its header; its callers look for it there
-  # (quillomar.py is given the folder, scrub.c is built with -I.. -L..). The Python package's
-  # build files sit there too: pip install on the folder makes a wheel of examples/quillomar.py
-  # with the library beside them.
+  # The library sits in the folder's top with its header and its links; its callers look for it
+  # there (quillomar.py in the folder above its own, scrub.c is built at the top with -I. -L.).
+  # The Python package's build files sit there too: pip install on the folder makes a wheel of
+  # examples/quillomar.py with the library beside them.
   if(TARGET quillomar)
     install(TARGETS quillomar LIBRARY DESTINATION .)
     install(FILES python/pyproject.toml python/setup.py DESTINATION .)

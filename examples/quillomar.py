@@ -115,7 +115,8 @@ class _Result(ctypes.Structure):
                 ("status_length", ctypes.c_size_t),
                 ("succeeded", ctypes.c_int),
                 ("output", ctypes.POINTER(ctypes.c_char)),
-                ("output_length", ctypes.c_size_t)]
+                ("output_length", ctypes.c_size_t),
+                ("has_output", ctypes.c_int)]
 
 
 _NO_RESULT = {-1: "a required argument was missing", -2: "there was not enough memory"}
@@ -292,13 +293,13 @@ def _status_text(data: bytes, codec: Optional[str]) -> str:
 
 def _output_of(result: _Result) -> Optional[bytes]:
     """The output's bytes of a result of quillomar_scrub, None when the run wrote none."""
-    return ctypes.string_at(result.output, result.output_length) if result.output else None
+    return ctypes.string_at(result.output, result.output_length) if result.has_output else None
 
 
 def _streamed_length(result: _Result) -> Optional[int]:
     """The length of the output a result of quillomar_scrub_stream says was written, None when
-    the run wrote none."""
-    return result.output_length if result.output else None
+    the run wrote none (the bytes given to write are then no output)."""
+    return result.output_length if result.has_output else None
 
 
 def _taken(library: ctypes.CDLL, result, code: int, output_of: Callable[[_Result], object],

@@ -65,6 +65,26 @@ folder=$(echo "$unpacked"/Quillomar-*-linux-*)
 (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY \
   bash examples/calling-script.sh "$folder" examples/RawData.txt "$command" >/dev/null)
 check "$folder" "Linux package"
+# The library's C and Python callers in the same folder, on the same example, give the bytes the
+# program wrote: scrub.c built with the line its comment gives for the package, whole and
+# streamed, and quillomar.py, which loads the libquillomar.so link.
+build_line=$(sed -n '/^ \* Built at the top of the unpacked Linux package/{n;s/^ \*  *//;p;}' \
+  "$folder/examples/scrub.c")
+if [ -z "$build_line" ]; then
+  echo "Linux package: examples/scrub.c gives no build line for the package" >&2
+  exit 1
+fi
+(cd "$folder" && sh -c "$build_line" &&
+  ./scrub "$command" examples/RawData.txt >scrubbed-whole.txt 2>/dev/null &&
+  ./scrub "$command" examples/RawData.txt scrubbed-streamed.txt 2>/dev/null &&
+  python3 examples/quillomar.py "$command" examples/RawData.txt >scrubbed-python.txt 2>/dev/null)
+for scrubbed in whole streamed python; do
+  if ! cmp -s "$folder/ModData.txt" "$folder/scrubbed-$scrubbed.txt"; then
+    echo "Linux package: the library's $scrubbed scrub differs from the program's output" >&2
+    exit 1
+  fi
+done
+echo "Linux package: scrub.c built with its line and quillomar.py gave the program's bytes"
 
 # The Python package from the unpacked folder, as its users make it with the system's Python: the
 # wheel, installed into a fresh virtual environment, filtering the example there.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-sanitizers/ and runs every Linux test there (unit, form, e2e, gui). The end-to-end and
-# gui tests start the sanitized program itself, so an error in that child counts too. Then builds
+# build-sanitizers/ and runs every Linux test there (unit, form, e2e, gui, and the library's tests
+# that link it). The end-to-end and gui tests start the sanitized program itself, so an error in
+# that child counts too. Then builds
 # libquillomar and its test with ThreadSanitizer in build-tsan/ and runs that test, whose threads
 # scrub at once: the library is the one part of the project that runs on many threads.
 #

@@ -2,7 +2,15 @@
  * command string and the text as bytes and gives what the program would write: the status
  * file's text and the output file's bytes. No file is read or written, no box is shown (each is
  * answered by its default button, as in a run with nobody at the screen), and the library keeps
- * no state between calls, so any number of threads may call it at once. */
+ * no state between calls, so any number of threads may call it at once.
+ *
+ * Callbacks (quillomar_scrub_stream's read, rewind and write) run on the caller's thread, during
+ * the call that was given them and never after it returns; the library starts no thread.
+ *
+ * NUL: the command string ends at its first NUL, as a command line does, so no pair can
+ * search for a NUL or put one in ("::NUL" stands for nothing). The text ends at its first NUL
+ * too, as the program's input file does: the bytes from a NUL on are read (text_length counts
+ * them) but are no part of the text, so "xa" NUL "ay" LF scrubbed with "a=b" gives "xb" CR LF. */
 #ifndef QUILLOMAR_H
 #define QUILLOMAR_H
 
@@ -26,6 +34,13 @@
 #  define QUILLOMAR_CALL
 #endif
 
+/* The version of the library this header belongs to (quillomar_version() gives the loaded
+ * library's): the same major version keeps every entry and field that the header names. */
+#define QUILLOMAR_VERSION_MAJOR 1
+#define QUILLOMAR_VERSION_MINOR 1
+#define QUILLOMAR_VERSION_PATCH 1
+#define QUILLOMAR_VERSION_STRING "1.1.1"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -41,17 +56,26 @@ enum {
 };
 
 /* One scrub's result, owned by the library until quillomar_free. The texts are also followed
- * by a NUL that their lengths do not count. */
+ * by a NUL that their lengths do not count. The library makes the result, so a later version
+ * may add fields at its end; a caller never makes or copies one. */
 typedef struct quillomar_result {
   /* The status file's bytes: "SUCCESS" or "ERROR" and the error's lines, each ending CR LF. */
   const char* status;
   size_t status_length;
   /* 1 when the status says SUCCESS. */
   int succeeded;
-  /* The output file's bytes, every line ending CR LF; null when the run writes no output (an
-   * error stopped it). */
+  /* quillomar_scrub: the output file's bytes, every line ending CR LF; null when the run writes
+   * no output (an error stopped it). quillomar_scrub_stream: always null, the output went to
+   * write. So a caller may give output and output_length to fwrite whenever output is not null. */
   const char* output;
+  /* quillomar_scrub: the bytes at output (0 when it is null). quillomar_scrub_stream: the bytes
+   * given to write, whether they are the output or not (see has_output). */
   size_t output_length;
+  /* 1 when the run writes an output, as the program would write its output file; 0 when a
+   * failure stopped the run. For both entries: with quillomar_scrub_stream, 1 means the bytes
+   * given to write are the whole output, 0 that they are no output. A library of version 1.1.1
+   * or older has no such field. */
+  int has_output;
 } quillomar_result;
 
 /* The library's version, "major.minor.patch". */
@@ -114,10 +138,11 @@ typedef int(QUILLOMAR_CALL* quillomar_write_fn)(void* context, const char* bytes
  * and the output goes out in pieces through write, so that neither is ever held whole, in memory
  * that does not grow with the text. The output's bytes are the ones quillomar_scrub gives.
  *
- * Bytes given to write are the output only when the run writes one: then result->output is an
- * empty string (not null) and result->output_length counts the bytes written. When a failure
- * stopped the run, result->output is null and whatever was written is no output (a box answered
- * Abort, a failing reader or writer: the status says which).
+ * The bytes given to write are the output only when the run writes one: then
+ * result->has_output is 1 and result->output_length counts them. When a failure stopped the run,
+ * has_output is 0 and whatever was written is no output (a box answered Abort, a failing reader
+ * or writer: the status says which); output_length still counts it. result->output is always
+ * null here.
  *
  * A window whose start text is not found, or whose start position is beyond the end, falls back
  * to the text's start once the text's end shows it: the text is then read a second time after
@@ -138,7 +163,7 @@ QUILLOMAR_API int QUILLOMAR_CALL quillomar_scrub_stream(const char* command, qui
  * to convert them to. */
 QUILLOMAR_API unsigned QUILLOMAR_CALL quillomar_code_page(unsigned code_page);
 
-/* Frees a result of quillomar_scrub; null is allowed. */
+/* Frees a result of quillomar_scrub or quillomar_scrub_stream; null is allowed. */
 QUILLOMAR_API void QUILLOMAR_CALL quillomar_free(quillomar_result* result);
 
 #ifdef __cplusplus

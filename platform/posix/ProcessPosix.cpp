@@ -2,7 +2,10 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 
 namespace platform {
 
@@ -14,9 +17,15 @@ void PrepareProcess() {
 }
 
 void ShowInformation(const std::string& Text) {
-  // A reader that has gone is no failure worth reporting: the text was only information.
-  std::fwrite(Text.data(), 1, Text.size(), stdout);
-  std::fflush(stdout);
+  // A text that did not arrive whole (a full disk, a closed pipe) is told: a script that asked
+  // for the version must not take an empty or cut answer for one.
+  errno = 0;
+  const bool written = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+  if (std::fflush(stdout) != 0 || !written || std::ferror(stdout)) {
+    const int error = errno;
+    throw std::runtime_error(std::string("The text could not be written to standard output: ") +
+                             (error ? std::strerror(error) : "the write failed"));
+  }
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include <stdexcept>
+
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -34,7 +36,16 @@ void ShowInformation(const std::string& Text) {
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (output != nullptr && output != INVALID_HANDLE_VALUE) {
     const DWORD type = ::GetFileType(output);
-    if ((type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) && WriteAll(output, text)) return;
+    if (type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE) {
+      ::SetLastError(ERROR_SUCCESS);
+      if (WriteAll(output, text)) return;
+      const DWORD error = ::GetLastError();
+      // The output goes to a file or a pipe that did not take it (a full disk, a closed pipe):
+      // told, so that a script that asked does not take an empty or cut answer for one.
+      throw std::runtime_error("The text could not be written to standard output: " +
+                               (error != ERROR_SUCCESS ? win32::SystemErrorText(error)
+                                                       : std::string("the write stopped short")));
+    }
   }
   // Started from a console window: the text goes there. (cmd does not wait for a windowed
   // program at its prompt, so the text may come after the next prompt.)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks what a package holds: exactly the files a user of its system runs or reads, a licence,
-a changelog that has a section for the package's version, and, in the Windows package, every
-text with CR LF line ends.
+a changelog that has a section for the package's version, in the Linux package the library under
+its version with its links, and, in the Windows package, every text with CR LF line ends.
 
     check-package-contents.py PACKAGE VERSION
 """
@@ -16,13 +16,18 @@ WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-scr
            "x64/quillomar.dll", "x86/quillomar.dll", "quillomar.h", "examples/Quillomar.bas",
            "examples/quillomar.py", "examples/scrub.c"]
 LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py",
-         "libquillomar.so", "quillomar.h", "examples/quillomar.py", "examples/scrub.c",
+         "libquillomar.so.{version}", "quillomar.h", "examples/quillomar.py", "examples/scrub.c",
          "pyproject.toml", "setup.py"]
+# The Linux library's links, as name: what it links to. libquillomar.so.1 is the name a caller's
+# program records (the soname); libquillomar.so is what the linker and ctypes open.
+LINUX_LINKS = {"libquillomar.so.1": "libquillomar.so.{version}",
+               "libquillomar.so": "libquillomar.so.1"}
 
 
 def members(package):
-    """The package's files (no folders) as {name inside the top folder: bytes}."""
-    files = {}
+    """The package's files (no folders) as {name inside the top folder: bytes}, and its symbolic
+    links as {name inside the top folder: what it links to}."""
+    files, links = {}, {}
     if package.endswith(".zip"):
         with zipfile.ZipFile(package) as z:
             for info in z.infolist():
@@ -33,19 +38,27 @@ def members(package):
             for info in t.getmembers():
                 if info.isfile():
                     files[info.name] = t.extractfile(info).read()
-    top = {name.split("/", 1)[0] for name in files}
+                elif info.issym():
+                    links[info.name] = info.linkname
+    top = {name.split("/", 1)[0] for name in list(files) + list(links)}
     if len(top) != 1:
         sys.exit("%s: not one folder but %s" % (package, sorted(top)))
-    return {name.split("/", 1)[1]: data for name, data in files.items()}
+    inside = lambda entries: {name.split("/", 1)[1]: v for name, v in entries.items()}
+    return inside(files), inside(links)
 
 
 def main(package, version):
     windows = package.endswith(".zip")
-    files = members(package)
-    expected = sorted(DOCUMENTS + (WINDOWS if windows else LINUX))
+    files, links = members(package)
+    expected = sorted(name.format(version=version)
+                      for name in DOCUMENTS + (WINDOWS if windows else LINUX))
+    expected_links = {} if windows else {name: target.format(version=version)
+                                         for name, target in LINUX_LINKS.items()}
     problems = []
     if sorted(files) != expected:
         problems.append("holds %s, expected %s" % (sorted(files), expected))
+    if links != expected_links:
+        problems.append("holds the links %s, expected %s" % (links, expected_links))
     licence = files.get("LICENSE", b"")
     if not licence.startswith(b"MIT License") or b"Copyright (c)" not in licence:
         problems.append("LICENSE is not the MIT licence with its copyright line")
@@ -62,7 +75,8 @@ def main(package, version):
         print("%s: %s" % (package, problem), file=sys.stderr)
     if problems:
         return 1
-    print("%s: holds %d files as it should" % (package.rsplit("/", 1)[-1], len(files)))
+    print("%s: holds %d files and %d links as it should"
+          % (package.rsplit("/", 1)[-1], len(files), len(links)))
     return 0
 
 

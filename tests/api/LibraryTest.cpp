@@ -30,7 +30,10 @@ Outcome ScrubThroughLibrary(const std::string& command, const std::string& text,
   if (!result) return {code, "", false, std::nullopt};
   Outcome outcome{code, std::string(result->status, result->status_length),
                   result->succeeded != 0, std::nullopt};
+  // has_output and output say the same for this entry; a result where they differ is wrong.
+  EXPECT_EQ(result->has_output, result->output != nullptr);
   if (result->output) outcome.output = std::string(result->output, result->output_length);
+  else EXPECT_EQ(result->output_length, 0u);
   return outcome;
 }
 
@@ -95,7 +98,22 @@ TEST(Library, RefusesNullPointersWithoutAResult) {
   quillomar_free(nullptr);
 }
 
-TEST(Library, NamesItsVersion) { EXPECT_STREQ(quillomar_version(), QUILLOMAR_EXPECTED_VERSION); }
+TEST(Library, TheTextEndsAtItsFirstNul) {
+  // What follows a NUL is no part of the text, as in the program's input file; the text's
+  // length still counts it, and the bytes before it are scrubbed as ever.
+  EXPECT_EQ(ScrubThroughLibrary("a=b", std::string("xa\0ay\n", 6)).output, "xb\r\n");
+  EXPECT_EQ(ScrubThroughLibrary("a=b", std::string("\0a", 2)).output, "");
+}
+
+// The header's version macros, the library's version and the project's are one version.
+TEST(Library, NamesItsVersion) {
+  EXPECT_STREQ(quillomar_version(), QUILLOMAR_EXPECTED_VERSION);
+  EXPECT_STREQ(QUILLOMAR_VERSION_STRING, QUILLOMAR_EXPECTED_VERSION);
+  const std::string fromParts = std::to_string(QUILLOMAR_VERSION_MAJOR) + "." +
+                                std::to_string(QUILLOMAR_VERSION_MINOR) + "." +
+                                std::to_string(QUILLOMAR_VERSION_PATCH);
+  EXPECT_EQ(fromParts, QUILLOMAR_VERSION_STRING);
+}
 
 // Each call has its own text and pairs, and some meet an error that goes on or stops, so a result that
 // leaked between threads, or state kept between calls, shows as a wrong byte.

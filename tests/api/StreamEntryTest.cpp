@@ -59,6 +59,7 @@ struct Outcome {
   std::string status;
   std::optional<std::string> output;  // what the writer got, when the result says it is output
   std::size_t outputLength = 0;
+  bool outputIsNull = false;
 };
 
 Outcome Stream(const std::string& command, Reader& reader, Writer& writer, bool canRewind = true) {
@@ -68,8 +69,8 @@ Outcome Stream(const std::string& command, Reader& reader, Writer& writer, bool 
   std::unique_ptr<quillomar_result, decltype(&quillomar_free)> result(raw, quillomar_free);
   if (!result) return {code, "", std::nullopt};
   Outcome outcome{code, std::string(result->status, result->status_length), std::nullopt,
-                  result->output_length};
-  if (result->output) outcome.output = writer.output;
+                  result->output_length, result->output == nullptr};
+  if (result->has_output) outcome.output = writer.output;
   return outcome;
 }
 
@@ -86,6 +87,7 @@ TEST(StreamEntry, GivesTheWholeTextEntrysBytesInAnyPieces) {
       ASSERT_TRUE(outcome.output);
       EXPECT_EQ(*outcome.output, c.out);
       EXPECT_EQ(outcome.outputLength, c.out.size());
+      EXPECT_TRUE(outcome.outputIsNull);
       EXPECT_EQ(outcome.code, c.status == expected::kSuccess ? QUILLOMAR_SUCCESS : QUILLOMAR_ERROR);
     }
   }
@@ -124,7 +126,29 @@ TEST(StreamEntry, FailuresOfTheCallersSideEndTheRunWithTheirReason) {
     EXPECT_EQ(outcome.code, QUILLOMAR_ERROR);
     EXPECT_NE(outcome.status.find(c.reason), std::string::npos) << outcome.status;
     EXPECT_FALSE(outcome.output);
+    EXPECT_TRUE(outcome.outputIsNull);
+    // What the writer took is counted, so that a caller knows what to throw away.
+    EXPECT_EQ(outcome.outputLength, writer.output.size());
   }
+}
+
+// The result holds none of the streamed bytes: a caller that writes out whatever output and
+// output_length give, as it does for quillomar_scrub, writes nothing instead of reading past the
+// result's block (AddressSanitizer sees such a read).
+TEST(StreamEntry, TheResultCarriesNoOutputBytesToReadPast) {
+  Reader reader{std::string(3000, 'x') + "\r\n", 0, 500};
+  Writer writer;
+  quillomar_result* raw = nullptr;
+  ASSERT_EQ(quillomar_scrub_stream("x=yy", ReadPiece, Rewind, &reader, WritePiece, &writer, 1252,
+                                   &raw),
+            QUILLOMAR_SUCCESS);
+  std::unique_ptr<quillomar_result, decltype(&quillomar_free)> result(raw, quillomar_free);
+  EXPECT_EQ(result->has_output, 1);
+  EXPECT_EQ(result->output_length, 6002u);
+  EXPECT_EQ(writer.output.size(), 6002u);
+  std::string copied;
+  if (result->output) copied.assign(result->output, result->output_length);
+  EXPECT_EQ(copied, "");
 }
 
 TEST(StreamEntry, RefusesAMissingReaderOrWriter) {

@@ -1,12 +1,16 @@
 // The program asked how it is used or which version it is, the usual ways: it says it on
 // standard output, ends with 0, and touches no run file; anything else stays a command string.
+// An answer standard output did not take is a failure, told on standard error.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -58,5 +62,25 @@ TEST(Information, OnlyTheExactWordsAsk) {
     EXPECT_EQ(folder.Stdout(), "");
     EXPECT_TRUE(std::filesystem::exists(folder.File("ScrubSemaphore.txt")));
     EXPECT_TRUE(std::filesystem::exists(folder.File("DBug.txt")));
+  }
+}
+
+TEST(Information, AnAnswerStandardOutputDidNotTakeIsAFailure) {
+  // /dev/full takes no byte: a script that asked must see that it got no answer.
+  for (const std::string argument : {"--version", "--help"}) {
+    SCOPED_TRACE(argument);
+    ProgramFolder folder;
+    TempFolder outputs;
+    ChildProcess::Options options;
+    options.Argv = {folder.File("Quillomar"), argument};
+    options.Env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"LC_ALL", "C"}};
+    options.StdoutFile = "/dev/full";
+    options.StderrFile = outputs.File("stderr.txt");
+    ChildProcess program(options);
+    EXPECT_EQ(program.Wait(std::chrono::seconds(20)), 1);
+    EXPECT_EQ(ReadFileBytes(outputs.File("stderr.txt")),
+              "Quillomar: The text could not be written to standard output: No space left on "
+              "device\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.File("ScrubSemaphore.txt")));
   }
 }

@@ -13,6 +13,7 @@ void PrepareProcess();
 // Shows Text (lines ending in "\n") to the user who started the program: on standard output;
 // on Windows, where the program has no console of its own, on the console it was started from
 // (or the file or pipe its output goes to), and in a message box when there is neither.
+// Raises std::runtime_error, with the system's reason, when standard output did not take it.
 void ShowInformation(const std::string& Text);
 
 }  // namespace platform

@@ -175,6 +175,7 @@ struct Outcome {
   std::string status;
   bool succeeded = false;
   std::optional<std::string> output;
+  bool hasOutput = false;  // result->has_output, which must say what output does
 };
 
 Outcome Scrub(const Library& library, const std::string& command, const std::string& text,
@@ -187,6 +188,7 @@ Outcome Scrub(const Library& library, const std::string& command, const std::str
   outcome.hasResult = true;
   outcome.status.assign(result->status, result->status_length);
   outcome.succeeded = result->succeeded != 0;
+  outcome.hasOutput = result->has_output != 0;
   if (result->output) outcome.output = std::string(result->output, result->output_length);
   return outcome;
 }
@@ -198,6 +200,7 @@ void FixedRuns(const Library& library, Checks& checks) {
     const bool success = c.status == expected::kSuccess;
     checks.Equal(outcome.status, c.status, c.name + ": status");
     checks.Equal(outcome.output, c.out, c.name + ": output");
+    checks.Equal(outcome.hasOutput, true, c.name + ": has_output");
     checks.Equal(outcome.succeeded, success, c.name + ": succeeded");
     checks.Equal(outcome.code, success ? QUILLOMAR_SUCCESS : QUILLOMAR_ERROR, c.name + ": code");
   }
@@ -215,6 +218,7 @@ void Errors(const Library& library, Checks& checks) {
   checks.That(notANumber.status.find("'abc' is not a valid integer value") != std::string::npos,
               "a count that is no number: status " + Shown(notANumber.status));
   checks.Equal(notANumber.output, std::nullopt, "a count that is no number: output");
+  checks.Equal(notANumber.hasOutput, false, "a count that is no number: has_output");
 
   const Outcome badPage = Scrub(library, "a=b", "xay", 4242);
   checks.Equal(badPage.code, QUILLOMAR_ERROR, "a code page Windows lacks: code");
@@ -432,7 +436,7 @@ struct StreamOutcome {
   std::string status;
   std::optional<std::string> output;  // what the writer took, when the result says it is output
   std::size_t outputLength = 0;
-  bool outputIsEmptyText = false;     // result->output points at "", as the header says
+  bool outputIsNull = false;          // result->output is null, as the header says
 };
 
 StreamOutcome ScrubStream(const Library& library, const std::string& command,
@@ -444,11 +448,9 @@ StreamOutcome ScrubStream(const Library& library, const std::string& command,
   if (!raw) return outcome;
   std::unique_ptr<quillomar_result, FreeEntry> result(raw, library.free);
   outcome.status.assign(result->status, result->status_length);
-  if (result->output) {
-    outcome.output = writer.output;
-    outcome.outputLength = result->output_length;
-    outcome.outputIsEmptyText = result->output[0] == '\0';
-  }
+  outcome.outputLength = result->output_length;
+  outcome.outputIsNull = result->output == nullptr;
+  if (result->has_output) outcome.output = writer.output;
   return outcome;
 }
 
@@ -467,9 +469,8 @@ void Stream(const Library& library, Checks& checks) {
       if (outcome.output) {
         checks.Equal(static_cast<long long>(outcome.outputLength),
                      static_cast<long long>(outcome.output->size()), name + ": output_length");
-        checks.That(outcome.outputIsEmptyText || outcome.output->empty(),
-                    name + ": result->output is an empty text");
       }
+      checks.That(outcome.outputIsNull, name + ": result->output is null");
     }
   }
 
@@ -684,7 +685,7 @@ void CallingConvention(const Library& library, Checks& checks) {
   checks.Equal(static_cast<int>(returned), QUILLOMAR_ERROR,
                "quillomar_scrub_stream through __stdcall");
   checks.Equal(reader.rewinds, 1, "quillomar_scrub_stream through __stdcall: rewinds");
-  checks.That(result && result->output && writer.output == "0ne\r\n",
+  checks.That(result && result->has_output && !result->output && writer.output == "0ne\r\n",
               "quillomar_scrub_stream through __stdcall: output " + Shown(writer.output));
   library.free(result);
 }
