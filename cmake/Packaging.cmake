@@ -20,7 +20,8 @@
 #                                                 and setup.py, which make the Python package
 #                                                 of the two
 # Both hold README.md, LICENSE, CHANGELOG.md, the reference docs/command-string.md and the
-# example input examples/RawData.txt. scripts/package.sh builds both. The library's install for
+# example input examples/RawData.txt; the Linux one also the reference as the man page
+# docs/Quillomar.1. scripts/package.sh builds both. The library's install for
 # developers (header, CMake package, pkg-config file) is no part of them: cmake/LibraryInstall.cmake.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
 
@@ -90,6 +91,25 @@ else()
   if(TARGET quillomar)
     install(TARGETS quillomar LIBRARY DESTINATION .)
     install(FILES python/pyproject.toml python/setup.py DESTINATION .)
+  endif()
+  # The reference as a man page, for man ./docs/Quillomar.1 in the unpacked folder. go-md2man
+  # comes with scripts/setup.sh; a build without it can still build and test everything else,
+  # and only its package says what is missing.
+  find_program(QUILLOMAR_GO_MD2MAN go-md2man)
+  if(QUILLOMAR_GO_MD2MAN)
+    set(quillomar_man_page ${CMAKE_BINARY_DIR}/docs/Quillomar.1)
+    add_custom_command(OUTPUT ${quillomar_man_page}
+      COMMAND ${CMAKE_COMMAND} -DGO_MD2MAN=${QUILLOMAR_GO_MD2MAN}
+              -DREFERENCE=${PROJECT_SOURCE_DIR}/docs/command-string.md
+              -DOUTPUT=${quillomar_man_page} -DVERSION=${PROJECT_VERSION}
+              -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/docs/command-string.md ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+      COMMENT "Making the man page docs/Quillomar.1 from the reference")
+    add_custom_target(quillomar_man_page ALL DEPENDS ${quillomar_man_page})
+    install(FILES ${quillomar_man_page} DESTINATION docs)
+  else()
+    install(CODE "message(FATAL_ERROR \"The Linux package carries the man page docs/Quillomar.1, \
+made with go-md2man, which is not installed (apt-get install go-md2man)\")")
   endif()
 endif()
 

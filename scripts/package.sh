@@ -3,19 +3,29 @@
 #   Quillomar-<version>-linux-<processor>.tar.gz   the Linux program (Qt 6, or no display)
 #   Quillomar-<version>-windows.zip                the Windows program, and quillomar.dll for
 #                                                  64-bit (x64/) and 32-bit (x86/) callers
-# each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/), the
-# example callers of its system, and the library with its header and callers.
+# each one folder holding the program, README, LICENSE, CHANGELOG.md, the reference (docs/; in the
+# Linux one also as the man page docs/Quillomar.1), the example callers of its system, and the
+# library with its header and callers.
+# With --linux only the Linux archive is built, which needs neither mingw-w64 nor Wine.
 # With --test it checks what each holds, then unpacks each into a fresh folder and runs the
 # example from there as a user would: the shell caller and the Python package's wheel with the
-# Linux one here, the batch caller with the Windows one under Wine; and checks the Windows DLLs as shipped (their tables, and a
-# caller that loads each from its folder under Wine). Installs what it needs first.
-#   package.sh [--test]
+# Linux one here, the batch caller with the Windows one under Wine; and checks the Windows DLLs
+# as shipped (their tables, and a caller that loads each from its folder under Wine). Installs
+# what it needs first.
+#   package.sh [--linux] [--test]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 run_tests=false
-[ "${1:-}" = --test ] && run_tests=true
+systems="linux windows"
+for argument in "$@"; do
+  case $argument in
+    --test) run_tests=true ;;
+    --linux) systems=linux ;;
+    *) echo "usage: package.sh [--linux] [--test]" >&2; exit 64 ;;
+  esac
+done
 bash scripts/setup.sh
-bash scripts/setup-windows.sh
+[ "$systems" = linux ] || bash scripts/setup-windows.sh
 
 jobs=$(nproc)
 dist=$PWD/dist
@@ -24,12 +34,14 @@ mkdir -p "$dist"
 # Packages are built without the tests: what ships is the program and its documents.
 cmake --preset package-linux >/dev/null
 cmake --build build-package/linux -j "$jobs" >/dev/null
-# The 32-bit DLL first: the Windows package carries it (QUILLOMAR_X86_LIBRARY).
-cmake --preset package-windows32 >/dev/null
-cmake --build build-package/windows32 -j "$jobs" >/dev/null
-cmake --preset package-windows >/dev/null
-cmake --build build-package/windows -j "$jobs" >/dev/null
-for system in linux windows; do
+if [ "$systems" != linux ]; then
+  # The 32-bit DLL first: the Windows package carries it (QUILLOMAR_X86_LIBRARY).
+  cmake --preset package-windows32 >/dev/null
+  cmake --build build-package/windows32 -j "$jobs" >/dev/null
+  cmake --preset package-windows >/dev/null
+  cmake --build build-package/windows -j "$jobs" >/dev/null
+fi
+for system in $systems; do
   (cd "build-package/$system" && cpack --config CPackConfig.cmake -B "$dist" >/dev/null)
 done
 rm -rf "$dist/_CPack_Packages"
@@ -97,6 +109,15 @@ rm -f "$folder/ModData.txt" "$folder/ScrubSemaphore.txt"
 (cd "$unpacked" && "$unpacked/venv/bin/python" -m quillomar "$command" \
   "$folder/examples/RawData.txt" "$folder/ModData.txt" 2>"$folder/ScrubSemaphore.txt")
 check "$folder" "Linux package's Python wheel ($(basename "$unpacked"/wheels/*.whl))"
+
+# The man page reads as one, with the package's version.
+if ! grep -q "^\.TH QUILLOMAR 1 .*\"Quillomar $version\"" "$folder/docs/Quillomar.1"; then
+  echo "Linux package: docs/Quillomar.1 is no man page of Quillomar $version" >&2
+  exit 1
+fi
+echo "Linux package: docs/Quillomar.1 is the man page of Quillomar $version"
+
+[ "$systems" = linux ] && exit 0
 
 python3 -c 'import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])' \
   "$dist"/Quillomar-*-windows.zip "$unpacked"

@@ -17,7 +17,7 @@ WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-scr
            "examples/quillomar.py", "examples/scrub.c"]
 LINUX = ["Quillomar", "examples/calling-script.sh", "examples/calling_script.py",
          "libquillomar.so.{version}", "quillomar.h", "examples/quillomar.py", "examples/scrub.c",
-         "pyproject.toml", "setup.py"]
+         "pyproject.toml", "setup.py", "docs/Quillomar.1"]
 # The Linux library's links, as name: what it links to. libquillomar.so.1 is the name a caller's
 # program records (the soname); libquillomar.so is what the linker and ctypes open.
 LINUX_LINKS = {"libquillomar.so.1": "libquillomar.so.{version}",
