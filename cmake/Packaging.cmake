@@ -19,13 +19,15 @@
 #                                                 quillomar.py and scrub.c, and pyproject.toml
 #                                                 and setup.py, which make the Python package
 #                                                 of the two
-# Both hold README.md, LICENSE, CHANGELOG.md, the reference docs/command-string.md and the
-# example input examples/RawData.txt; the Linux one also the reference as the man page
+# Both hold README.md, LICENSE, CHANGELOG.md, the documents of docs/ (the reference
+# docs/command-string.md among them) and the example input examples/RawData.txt; the Linux one also the reference as the man page
 # docs/Quillomar.1. scripts/package.sh builds both. The library's install for
 # developers (header, CMake package, pkg-config file) is no part of them: cmake/LibraryInstall.cmake.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
 
-set(quillomar_documents README.md LICENSE CHANGELOG.md docs/command-string.md
+# Every document of docs/, which the README links to.
+set(quillomar_documents README.md LICENSE CHANGELOG.md docs/command-string.md docs/library.md
+    docs/python.md docs/building.md docs/testing.md docs/design.md docs/windows.md
     examples/RawData.txt)
 # The library's header and callers, on both systems: the header sits in the folder's top, where
 # scrub.c is built against it from the top (-I.), and the callers in examples/.

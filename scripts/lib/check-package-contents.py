@@ -10,8 +10,9 @@ import sys
 import tarfile
 import zipfile
 
-DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "docs/command-string.md",
-             "examples/RawData.txt"]
+DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "docs/command-string.md", "docs/library.md",
+             "docs/python.md", "docs/building.md", "docs/testing.md", "docs/design.md",
+             "docs/windows.md", "examples/RawData.txt"]
 WINDOWS = ["Quillomar.exe", "examples/calling-script.cmd", "examples/calling-script.vbs",
            "x64/quillomar.dll", "x86/quillomar.dll", "quillomar.h", "examples/Quillomar.bas",
            "examples/quillomar.py", "examples/scrub.c"]
