@@ -20,9 +20,9 @@
 #                                                 and setup.py, which make the Python package
 #                                                 of the two
 # Both hold README.md, LICENSE, CHANGELOG.md, the documents of docs/ (the reference
-# docs/command-string.md among them) and the example input examples/RawData.txt; the Linux one also the reference as the man page
-# docs/Quillomar.1. scripts/package.sh builds both. The library's install for
-# developers (header, CMake package, pkg-config file) is no part of them: cmake/LibraryInstall.cmake.
+# docs/command-string.md among them) and the example input examples/RawData.txt; the Linux one
+# also the reference as the man page docs/Quillomar.1. scripts/package.sh builds both. The
+# library's install for developers (header, CMake package, pkg-config file) is no part of them: cmake/LibraryInstall.cmake.
 install(TARGETS Quillomar RUNTIME DESTINATION .)
 
 # Every document of docs/, which the README links to.
