@@ -37,9 +37,9 @@
 /* The version of the library this header belongs to (quillomar_version() gives the loaded
  * library's): the same major version keeps every entry and field that the header names. */
 #define QUILLOMAR_VERSION_MAJOR 1
-#define QUILLOMAR_VERSION_MINOR 1
-#define QUILLOMAR_VERSION_PATCH 1
-#define QUILLOMAR_VERSION_STRING "1.1.1"
+#define QUILLOMAR_VERSION_MINOR 2
+#define QUILLOMAR_VERSION_PATCH 0
+#define QUILLOMAR_VERSION_STRING "1.2.0"
 
 #ifdef __cplusplus
 extern "C" {
@@ -73,8 +73,8 @@ typedef struct quillomar_result {
   size_t output_length;
   /* 1 when the run writes an output, as the program would write its output file; 0 when a
    * failure stopped the run. For both entries: with quillomar_scrub_stream, 1 means the bytes
-   * given to write are the whole output, 0 that they are no output. A library of version 1.1.1
-   * or older has no such field. */
+   * given to write are the whole output, 0 that they are no output. A library older than 1.2.0
+   * has no such field. */
   int has_output;
 } quillomar_result;
 
