@@ -2,6 +2,7 @@
 #include "engine/ByteTable.h"
 
 #include "Kernels.h"
+#include "engine/Policy.h"
 
 namespace engine {
 
@@ -14,13 +15,13 @@ ByteTable IdentityTable() {
 const ByteTable& AsciiLowerTable() {
   static const ByteTable table = [] {
     ByteTable t = IdentityTable();
-    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c + 32);
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<std::uint8_t>(c - 'A' + 'a');
     return t;
   }();
   return table;
 }
 
-void ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
+bool ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
   unsigned char from[256], to[256];
   int changing = 0;
   for (int b = 0; b < 256; ++b)
@@ -28,12 +29,14 @@ void ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
       from[changing] = static_cast<unsigned char>(b);
       to[changing++] = table[b];
     }
-  if (changing == 0) return;
+  if (changing == 0) return false;
   auto* bytes = reinterpret_cast<unsigned char*>(text);
   std::size_t k = 0;
   // Comparing each changing byte with whole blocks beats a table lookup per byte while few change.
-  if (changing <= 24) k = detail::ActiveKernels().mapBytes(bytes, size, from, to, changing);
+  const bool byBlocks = changing <= policy::kMostBytesMappedByBlocks;
+  if (byBlocks) k = detail::ActiveKernels().mapBytes(bytes, size, from, to, changing);
   for (; k < size; ++k) bytes[k] = table[bytes[k]];
+  return byBlocks;
 }
 
 }  // namespace engine

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "Blocks.h"
+#include "engine/Policy.h"
 
 namespace engine::detail {
 
@@ -24,7 +26,8 @@ struct FittingBlock {
 struct ReplaceJob {
   const char* text;
   std::size_t size;
-  const char* pattern;  // as compared (folded when fold is set), readable 32 bytes past its end
+  // As compared (folded when fold is set), readable policy::kBlockReadPast bytes past its end.
+  const char* pattern;
   std::size_t length;
   // The bytes that fit the pattern's first, middle and last byte: a third byte compared leaves
   // far fewer candidates where the first and the last are common.
@@ -32,11 +35,12 @@ struct ReplaceJob {
   const unsigned char* middle;
   const unsigned char* last;
   const unsigned char* fold;  // nullptr: bytes compare exactly
-  const char* to;             // readable to a whole number of 32-byte blocks
+  const char* to;  // readable policy::kBlockReadPast bytes past its end
   std::size_t toLength;
   char* out;
   std::size_t outSize;
   std::size_t* wastedBytes;  // bytes compared in vain, added to
+  std::size_t* replaced;     // occurrences replaced, added to
 };
 
 // Where a replacing scan stopped: text[0, read) is in out[0, write); room: out was too short.
@@ -59,7 +63,7 @@ struct Kernels {
                           const unsigned char* to, int changing);
   // Replaces from read on, writing from write on, block by block while whole blocks are left
   // past the pattern; it stops early where out may have too little room for the next block, and
-  // where the bytes compared in vain outweigh eight times the text passed (plus 64 KiB).
+  // where it compared too much in vain (policy::ComparedTooMuchInVain).
   ReplaceProgress (*replaceEach)(const ReplaceJob& job, std::size_t read, std::size_t write);
   // The number of CRs not followed by LF and LFs not preceded by CR in s[0, n).
   std::size_t (*countLoneLineEnds)(const char* s, std::size_t n);
@@ -147,6 +151,7 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
   const std::size_t size = job.size, length = job.length, toLength = job.toLength;
   const std::size_t outSize = job.outSize;
   std::size_t wasted = *job.wastedBytes;
+  std::size_t replaced = 0;
   const std::size_t toBlocks = (toLength + W - 1) / W * W;
   // Two blocks hold at most U / length + 1 matches, each with two blocks stored before it and
   // its replacement's blocks.
@@ -161,6 +166,7 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
     else return bytes == fit0;
   };
   auto fits = [&](std::size_t at) -> std::uint64_t {
+    assert(at + length - 1 + W <= size);
     const Block head = Block::Load(text + at);
     if (length == 1) return fitting(head, first0, first1).Mask();
     const Block centre = Block::Load(text + at + middle);
@@ -170,6 +176,7 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
         .Mask();
   };
   auto copyTwo = [&](std::size_t from) {
+    assert(from + U <= size && write + U <= outSize);
     Block::Load(text + from).Store(out + write);
     Block::Load(text + from + W).Store(out + write + W);
   };
@@ -181,7 +188,7 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
       room = true;
       break;
     }
-    if (wasted > 8 * at + 65536) break;
+    if (engine::policy::ComparedTooMuchInVain(wasted, at)) break;
     if (read >= at + U) continue;  // inside a match from an earlier unit
     for (std::uint64_t mask = fits(at) | fits(at + W) << W; mask; mask &= mask - 1) {
       const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctzll(mask));
@@ -192,17 +199,21 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
       }
       copyTwo(read);
       write += pos - read;
+      assert(write + toBlocks <= outSize);
       for (std::size_t k = 0; k < toLength; k += W) Block::Load(to + k).Store(out + write + k);
       write += toLength;
       read = pos + length;
+      ++replaced;
     }
     if (read < at + U) {
       copyTwo(read);
       write += at + U - read;
       read = at + U;
     }
+    assert(write <= outSize && read <= size);
   }
   *job.wastedBytes = wasted;
+  *job.replaced += replaced;
   return {read, write, room};
 }
 
@@ -276,6 +287,8 @@ std::size_t LastLineBreakBefore(const char* s, std::size_t end) {
 
 template <class Block>
 constexpr engine::detail::Kernels KernelsOver() {
+  // The pattern and the replacement are readable this far past their ends (Search.cpp).
+  static_assert(Block::kWidth <= engine::policy::kBlockReadPast);
   return {&FindFittingBlock<Block>, &MapBytes<Block>, &ReplaceEach<Block>,
           &CountLoneLineEnds<Block>, &LastLineBreakBefore<Block>};
 }

@@ -2,6 +2,7 @@
 // and the piece is widened in the output's buffer from its end backwards.
 #include "engine/LineBreaks.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "Kernels.h"
@@ -26,6 +27,8 @@ void WidenLineEnds(char* s, std::size_t read, std::size_t write, const detail::K
     s[--write] = '\n';
     s[--write] = '\r';
   }
+  // Each lone line end took one byte of the gap: the last one meets the first line's end.
+  assert(read == write);
 }
 
 }  // namespace
@@ -67,6 +70,7 @@ void LineBreakStage::Push(std::string_view piece, std::string& out) {
   out.append(piece);
   out.resize(start + piece.size() + loneEnds);
   WidenLineEnds(out.data() + start, piece.size(), piece.size() + loneEnds, kernels);
+  assert(out.size() - start == piece.size() + loneEnds);
   anyLine_ = true;
   endsWithEnd_ = out.back() == '\n';
 }
@@ -88,6 +92,8 @@ std::string_view LineBreakStage::Pass(std::string_view piece, std::string& scrat
   }
   scratch.clear();
   Push(piece, scratch);
+  // At most a line end for each byte, and the CR held from the piece before.
+  assert(scratch.size() <= 2 * piece.size() + 2);
   return scratch;
 }
 

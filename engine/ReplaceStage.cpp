@@ -4,6 +4,7 @@
 #include "engine/ReplaceStage.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "ByteRuns.h"
@@ -56,12 +57,46 @@ void ReplaceStage::Push(std::string_view piece, std::string& out) {
     out.append(piece);
     return;
   }
+#ifndef NDEBUG
+  const std::size_t heldBefore = held_.size() - dead_, outBefore = out.size();
+  const std::size_t madeBefore = counters_.replacements;
+#endif
   const std::size_t start = held_.size();
   held_.append(piece);
-  if (folding_)
+  if (folding_) {
+    ++counters_.piecesByCharacter;
     ScanCharacters(start, false, out);
-  else
-    ScanBytes(start, piece.size() >= std::max(kSearchedPiece, from_.size()), out);
+  } else {
+    ScanBytes(start, piece.size() >= std::max(policy::kSearchedPiece, from_.size()), out);
+  }
+  CheckHeld();
+#ifndef NDEBUG
+  // What was passed on and what is held are the bytes given, each occurrence replaced.
+  const std::size_t made = counters_.replacements - madeBefore;
+  assert(folding_ || out.size() - outBefore + Held().size() + made * from_.size() ==
+                         heldBefore + piece.size() + made * to_.size());
+#endif
+}
+
+void ReplaceStage::CheckHeld() const {
+#ifndef NDEBUG
+  // Bytes passed on are dropped once they outweigh the live rest (Release).
+  assert(dead_ == 0 || dead_ < held_.size() - dead_);
+  if (inert_ || nulPassed_) {
+    assert(held_.empty());
+    return;
+  }
+  if (folding_) {
+    assert(partialChars_ < patternChars_.size() && partialEnd_ <= held_.size() - dead_);
+    return;
+  }
+  // Fewer bytes than the pattern, and the very ones a match would begin with.
+  assert(held_.size() - dead_ == matched_ && matched_ < compared_.size());
+  for (std::size_t k = 0; k < matched_; ++k) {
+    const auto c = static_cast<unsigned char>(held_[dead_ + k]);
+    assert(static_cast<char>(fold_ ? (*fold_)[c] : c) == compared_[k]);
+  }
+#endif
 }
 
 void ReplaceStage::Finish(std::string& out) {
@@ -73,10 +108,13 @@ void ReplaceStage::Finish(std::string& out) {
 }
 
 void ReplaceStage::ScanBytes(std::size_t start, bool longPiece, std::string& out) {
-  if (longPiece)
+  if (longPiece) {
+    ++counters_.piecesSearched;
     SearchHeld(out);
-  else
+  } else {
+    ++counters_.piecesStepped;
     StepThroughHeld(start, out);
+  }
 }
 
 std::size_t ReplaceStage::Step(std::size_t state, unsigned char c) const {
@@ -99,6 +137,7 @@ void ReplaceStage::StepThroughHeld(std::size_t start, std::string& out) {
       out.append(to_);
       read = i + 1;
       matched_ = 0;
+      ++counters_.replacements;
     }
   }
   KeepPartialMatch(read, out);
@@ -117,7 +156,10 @@ void ReplaceStage::SearchHeld(std::string& out) {
     out.append(held_, read, base + at - read);
     out.append(to_);
     read = base + at + length;
+    ++counters_.replacements;
   }
+  counters_.bytesComparedInVain += matcher.ComparedInVain();
+  counters_.twoWayHandOvers += matcher.HandedOver();
   if (nul != npos) return PassRestAfterNul(read, out);
   // No match ends in the text: what may begin one lies within the last length - 1 bytes.
   matched_ = 0;
@@ -145,6 +187,7 @@ void ReplaceStage::PassRestAfterNul(std::size_t from, std::string& out) {
   held_.clear();
   dead_ = matched_ = partialEnd_ = partialChars_ = 0;
   nulPassed_ = true;
+  ++counters_.nulStops;
 }
 
 ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
@@ -160,6 +203,7 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
       std::size_t at = stages_.size();
       while (at > 0 && made[at - 1] && MayGoBefore(r, *made[at - 1], fold_)) --at;
       if (at > 0 && !made[at - 1]) {
+        ++counters_.pairsJoinedToTables;
         ComposeInto(std::get<ByteRunStage>(stages_[at - 1]).Table(), r, ignoringCase);
         continue;
       }
@@ -178,6 +222,27 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
 
 void ReplaceSequenceStage::Push(std::string_view piece, std::string& out) {
   out.append(Pass(piece));
+}
+
+PathCounters ReplaceSequenceStage::Counters() const {
+  PathCounters sum = counters_;
+  for (const auto& stage : stages_) std::visit([&](const auto& s) { sum += s.Counters(); }, stage);
+  return sum;
+}
+
+std::vector<ReplaceSequenceStage::StageInfo> ReplaceSequenceStage::Stages() const {
+  std::vector<StageInfo> stages;
+  for (const auto& stage : stages_) {
+    if (const auto* run = std::get_if<ByteRunStage>(&stage)) {
+      int changed = 0;
+      for (std::size_t b = 0; b < run->Table().size(); ++b) changed += run->Table()[b] != b;
+      stages.push_back({true, changed, {}, {}, run->Counters()});
+    } else {
+      const auto& replace = std::get<ReplaceStage>(stage);
+      stages.push_back({false, 0, replace.From(), replace.To(), replace.Counters()});
+    }
+  }
+  return stages;
 }
 
 void ReplaceSequenceStage::Finish(std::string& out) {

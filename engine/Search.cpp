@@ -3,6 +3,7 @@
 #include "engine/Search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "Kernels.h"
@@ -53,6 +54,7 @@ Matcher::Matcher(std::string_view text, std::string_view pattern, const ByteTabl
 }
 
 bool Matcher::RestMatchesAt(std::size_t at) const {
+  assert(at <= size_ && pattern_.size() <= size_ - at);
   if (!fold_) return std::memcmp(text_ + at, pattern_.data(), pattern_.size()) == 0;
   for (std::size_t k = 0; k < pattern_.size(); ++k)
     if ((*fold_)[static_cast<unsigned char>(text_[at + k])] != static_cast<unsigned char>(pattern_[k]))
@@ -80,8 +82,8 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
       wastedBytes_ += length;
     }
     at += block.width;
-    if (wastedBytes_ > 8 * at + 65536) {
-      UseTwoWay();
+    if (policy::ComparedTooMuchInVain(wastedBytes_, at)) {
+      HandOver();
       return NextByTwoWay(at);
     }
   }
@@ -90,32 +92,43 @@ std::size_t Matcher::NextByBlocks(std::size_t from) {
 }
 
 Matcher::Copied Matcher::ReplaceByBlocks(std::size_t from, std::string_view to,
-                                         std::string& out, std::size_t write) {
+                                         std::string& out, std::size_t write,
+                                         std::size_t* replaced) {
   // A long replacement is copied whole either way, and the room the scan keeps for a block's
   // worth of its copies would be large: the caller's search goes on instead.
-  if (!blocks_ || twoWay_ || pattern_.empty() || to.size() > kLongestBlockCopied)
+  if (!blocks_ || twoWay_ || pattern_.empty() || to.size() > policy::kLongestBlockCopied)
     return {from, write};
   // The kernel reads whole blocks past the pattern's and the replacement's ends.
   std::string pattern = pattern_, replacement(to);
-  pattern.resize(pattern.size() + 32);
-  replacement.resize(replacement.size() + 32);
+  pattern.resize(pattern.size() + policy::kBlockReadPast);
+  replacement.resize(replacement.size() + policy::kBlockReadPast);
   unsigned char middle[2];
+  std::size_t uncounted = 0;
   if (!FittingBytes(fold_, static_cast<unsigned char>(pattern_[pattern_.size() / 2]), middle))
     return {from, write};
   detail::ReplaceJob job{text_, size_, pattern.data(), pattern_.size(), first_, middle, last_,
                          fold_ ? fold_->data() : nullptr, replacement.data(), to.size(),
-                         nullptr, 0, &wastedBytes_};
+                         nullptr, 0, &wastedBytes_, replaced ? replaced : &uncounted};
   for (;;) {
     job.out = out.data();
     job.outSize = out.size();
     const detail::ReplaceProgress done = blocks_->replaceEach(job, from, write);
+    assert(done.read >= from && done.read <= size_);
+    assert(done.write >= write && done.write <= out.size());
     from = done.read;
     write = done.write;
     if (!done.room) break;
-    out.resize(std::max(2 * out.size(), write + 4096 + 64 * (to.size() + 64)));
+    out.resize(std::max(2 * out.size(),
+                        write + policy::kCopyRoomSlack +
+                            policy::kCopiesPerGrowth * (to.size() + policy::kStoresPerCopy)));
   }
-  if (wastedBytes_ > 8 * from + 65536) UseTwoWay();
+  if (policy::ComparedTooMuchInVain(wastedBytes_, from)) HandOver();
   return {from, write};
+}
+
+void Matcher::HandOver() {
+  handedOver_ = true;
+  UseTwoWay();
 }
 
 void Matcher::UseTwoWay() {

@@ -291,14 +291,27 @@ TEST(TwoWaySearch, WorstCasesOfMegabytesStayLinear) {
 }
 
 TEST_P(FastPaths, HardSearchesOfMegabytesFindWhatTheReferenceFinds) {
-  // Through the block search, which gives up on them for the Two-Way search, exactly and
+  // Through the block search, which gives up on them for the Two-Way search where it fits too
+  // often, exactly and
   // ignoring case. A block search that kept on would take minutes; no time is asserted, a hang
   // fails the test by its timeout.
   for (const HardSearch& c : HardSearches(1'000'000, 1001)) {
     SCOPED_TRACE(c.name);
     const std::size_t expected = Naive(c.hay, c.needle);
-    EXPECT_EQ(Matcher(c.hay, c.needle, nullptr).Next(0), expected);
-    EXPECT_EQ(Matcher(c.hay, c.needle, &latin1.UpperTable()).Next(0), expected);
+    Matcher exact(c.hay, c.needle, nullptr), folded(c.hay, c.needle, &latin1.UpperTable());
+    EXPECT_EQ(exact.Next(0), expected);
+    EXPECT_EQ(folded.Next(0), expected);
+    // What the block search compares in vain stays within its give-up rule (and a last pair of
+    // blocks' candidates): beyond it the Two-Way search goes on. The odd byte in the middle of a
+    // run fits the block search everywhere, and only the hand-over keeps it linear.
+    const std::size_t bound = policy::kInVainPerBytePassed * c.hay.size() +
+                              policy::kInVainAllowance + 64 * c.needle.size();
+    EXPECT_LE(exact.ComparedInVain(), bound);
+    EXPECT_LE(folded.ComparedInVain(), bound);
+    if (c.name == "a run, the odd byte in the middle") {
+      EXPECT_TRUE(exact.HandedOver());
+      EXPECT_TRUE(folded.HandedOver());
+    }
   }
 }
 

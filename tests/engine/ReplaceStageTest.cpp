@@ -245,12 +245,14 @@ TEST(ReplaceStage, LongPiecesChangedInPlaceStreamLikeTheWholeText) {
 }
 
 // Long sequences, where the bytes of each piece are followed through the pairs and a pattern
-// the piece can no longer hold is not searched for: the earlier pairs take bytes away.
+// the piece can no longer hold is not searched for: the earlier pairs take bytes away. The skips
+// are counted: the bytes alone would come out the same with no skipping at all.
 TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
   std::mt19937 random(16);
   for (const Page& page : Pages()) {
+    std::size_t skipped = 0, followed = 0;
     for (int round = 0; round < 40; ++round) {
-      const RandomPairs drawn(page, 16 + random() % 24, 3, random);
+      const RandomPairs drawn(page, policy::kPatternsWorthFollowing + random() % 24, 3, random);
       const std::vector<Replacement>& pairs = drawn.pairs;
       const std::string text = RandomText(page, 300 + random() % 600, random);
       for (const auto& pieces : Cuttings(text, random)) {
@@ -263,15 +265,26 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
       ReplaceSequenceStage sequence(pairs, page.folding);
       ASSERT_EQ(Streamed(sequence, Cut(text, sizes)), Whole(text, pairs, page.folding))
           << page.name << ", round " << round << ", long pieces";
+      skipped += sequence.Counters().patternsSkipped;
+      followed += sequence.Counters().piecesFollowed;
+    }
+    // Where characters take several bytes no pattern compares bytes, and none may be skipped.
+    if (page.folding && !page.folding->OneBytePerCharacter()) {
+      EXPECT_EQ(skipped, 0u) << page.name;
+    } else {
+      EXPECT_GT(followed, 0u) << page.name;
+      EXPECT_GT(skipped, 0u) << page.name;
     }
   }
 }
 
 // A byte that a one-byte pair puts into the piece counts for the patterns after it: "x=b" makes
-// the "b" that "ab" needs, sixteen searched pairs later, in a piece that held no "b".
+// the "b" that "ab" needs, sixteen searched pairs later, in a piece that held no "b". The
+// sixteen patterns of a "q" are skipped, and only they.
 TEST(ReplaceStage, ABytePutInByATableIsFollowedThroughALongSequence) {
   std::vector<std::string> absent;
-  for (int i = 0; i < 16; ++i) absent.push_back(std::string("q").append(std::to_string(i)));
+  for (std::size_t i = 0; i < policy::kPatternsWorthFollowing; ++i)
+    absent.push_back(std::string("q").append(std::to_string(i)));
   std::vector<Replacement> pairs = {{"x", "b"}};
   for (const std::string& pattern : absent) pairs.push_back({pattern, "-"});
   pairs.push_back({"ab", "Z"});
@@ -279,6 +292,9 @@ TEST(ReplaceStage, ABytePutInByATableIsFollowedThroughALongSequence) {
   for (const Page& page : {Pages()[0], Pages()[1]}) {
     ReplaceSequenceStage sequence(pairs, page.folding);
     EXPECT_EQ(Streamed(sequence, {"ax" + padding}), "Z" + padding) << page.name;
+    EXPECT_EQ(sequence.Counters().piecesFollowed, 1u) << page.name;
+    EXPECT_EQ(sequence.Counters().patternsSkipped, absent.size()) << page.name;
+    EXPECT_EQ(sequence.Counters().tablePasses, 1u) << page.name;
   }
 }
 
@@ -299,7 +315,7 @@ TEST_P(BlockCopy, LongPiecesStreamLikeTheWholeText) {
       few.alphabet.resize(2 + round % 2);
       const std::string text = RandomText(few, 2000 + random() % 6000, random);
       std::string from = RandomText(few, 1 + random() % (round % 3 == 0 ? 40 : 4), random);
-      const std::size_t longest = round % 8 == 0 ? Matcher::kLongestBlockCopied + 50
+      const std::size_t longest = round % 8 == 0 ? policy::kLongestBlockCopied + 50
                                   : round % 4 == 0 ? 90 : 6;
       const std::string to = std::string(random() % longest, 'x');
       std::vector<std::size_t> sizes;
@@ -321,6 +337,11 @@ TEST_P(BlockCopy, APatternThatFitsEverywhereIsSearchedOnWhereTheCopyGaveUp) {
   const std::vector<Replacement> pairs = {{from, "<>"}};
   ReplaceSequenceStage sequence(pairs, nullptr);
   EXPECT_EQ(Streamed(sequence, Cut(text, {300000})), Whole(text, pairs, nullptr));
+  // Each long piece starts with the block copy, which gives up on it for the Two-Way search.
+  const PathCounters counters = sequence.Counters();
+  EXPECT_GE(counters.blockCopies, 1u);
+  EXPECT_GE(counters.twoWayHandOvers, counters.blockCopies);
+  EXPECT_EQ(counters.replacements, (text.size() - 1000 + 70000) / 70001);
 }
 
 // Patterns of exactly one and two blocks (16 and 32 bytes) and more, among near-misses that fit

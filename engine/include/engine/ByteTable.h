@@ -18,6 +18,8 @@ ByteTable IdentityTable();
 const ByteTable& AsciiLowerTable();
 
 // Replaces every byte b of text[0, size) by table[b].
-void ApplyByteTable(char* text, std::size_t size, const ByteTable& table);
+// Returns whether the changing bytes were compared with whole blocks (few of them change) rather
+// than looked up byte by byte.
+bool ApplyByteTable(char* text, std::size_t size, const ByteTable& table);
 
 }  // namespace engine

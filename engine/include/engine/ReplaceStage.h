@@ -16,6 +16,7 @@
 
 #include "engine/ByteTable.h"
 #include "engine/CaseFolding.h"
+#include "engine/Policy.h"
 #include "engine/Replace.h"
 
 namespace engine {
@@ -42,13 +43,14 @@ class ReplaceStage {
   // byte a character), the pattern as compared, the replacement, and the bytes held back.
   bool ComparesBytes() const { return !folding_ && !inert_; }
   std::string_view Compared() const { return compared_; }
+  std::string_view From() const { return from_; }
   std::string_view To() const { return to_; }
   std::string_view Held() const { return std::string_view(held_).substr(dead_); }
 
- private:
-  // Below this a piece is stepped through; from here the block search pays for its start.
-  static constexpr std::size_t kSearchedPiece = 64;
+  // The paths this stage took since it was made.
+  const PathCounters& Counters() const { return counters_; }
 
+ private:
   // Exact or one byte a character: a prefix automaton, or the engine's search for long pieces.
   void ScanBytes(std::size_t start, bool longPiece, std::string& out);
   void SearchHeld(std::string& out);
@@ -59,6 +61,9 @@ class ReplaceStage {
   void ScanCharacters(std::size_t start, bool atEnd, std::string& out);
   void PassRestAfterNul(std::size_t from, std::string& out);
   void Release(std::size_t upTo);
+  // What may be held back between pieces: on the byte path, fewer bytes than the pattern, all
+  // of them the beginning of a match.
+  void CheckHeld() const;
 
   std::string from_;
   std::string to_;
@@ -83,6 +88,7 @@ class ReplaceStage {
   std::string held_;
   std::size_t dead_ = 0;
   bool nulPassed_ = false;
+  PathCounters counters_;
 };
 
 // A run of one-byte replacements as one table: nothing is held back. Bytes after a NUL pass
@@ -94,10 +100,12 @@ class ByteRunStage {
   void Finish(std::string&) { nulPassed_ = false; }
   const ByteTable& Table() const { return table_; }
   ByteTable& Table() { return table_; }
+  const PathCounters& Counters() const { return counters_; }
 
  private:
   ByteTable table_;
   bool nulPassed_ = false;
+  PathCounters counters_;
 };
 
 // The replacements in order, each one's output the next one's input; one-byte replacements are
@@ -112,15 +120,28 @@ class ReplaceSequenceStage {
   std::string_view Pass(std::string_view piece);
   void Finish(std::string& out);
 
- private:
-  // From this many searched patterns on, the bytes of each piece are followed through them.
-  static constexpr std::size_t kPatternsWorthFollowing = 16;
+  // The paths the whole sequence took since it was made: its stages' and its own.
+  PathCounters Counters() const;
 
+  // The stages as the sequence runs them, for a reader who asks why a run took its time: a
+  // table (the number of bytes it changes) or a searched pattern with its replacement, and the
+  // paths each took.
+  struct StageInfo {
+    bool table;
+    int bytesChanged;       // a table's
+    std::string_view from;  // a searched pattern's, and its replacement
+    std::string_view to;
+    PathCounters counters;
+  };
+  std::vector<StageInfo> Stages() const;
+
+ private:
   std::vector<std::variant<ReplaceStage, ByteRunStage>> stages_;
   std::string piece_, spare_;  // the piece as the stages change it, and room for one that grows
   bool putsNul_ = false;              // some replacement puts a NUL into the text
   const ByteTable* fold_ = nullptr;   // how the patterns compare, one byte a character
   std::size_t searched_ = 0;          // stages that search for a pattern
+  PathCounters counters_;             // the paths the sequence itself chose
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/ByteTable.h"
+#include "engine/Policy.h"
 
 namespace engine {
 
@@ -42,17 +43,23 @@ class Matcher {
   // Copies the text from `from` on into out from write on, each occurrence replaced by to, as far
   // as the block scan goes: it leaves the last few blocks of the text, and stops where it
   // compares too much in vain (Next then goes on with the Two-Way search). out grows as it needs
-  // and may end longer than write. Occurrences are the ones Next would give from `from`.
+  // and may end longer than write. Occurrences are the ones Next would give from `from`. It
+  // leaves the whole text for a replacement longer than policy::kLongestBlockCopied.
+  // replaced, when given, is added the number of occurrences replaced.
   Copied ReplaceByBlocks(std::size_t from, std::string_view to, std::string& out,
-                         std::size_t write);
-  // The longest replacement ReplaceByBlocks copies; it leaves the whole text for longer ones.
-  static constexpr std::size_t kLongestBlockCopied = 256;
+                         std::size_t write, std::size_t* replaced = nullptr);
+
+  // What the search did so far: bytes compared where the pattern did not fit, and whether the
+  // block search gave up for the Two-Way search (not where the block search never applied).
+  std::size_t ComparedInVain() const { return wastedBytes_; }
+  bool HandedOver() const { return handedOver_; }
 
  private:
   bool RestMatchesAt(std::size_t at) const;
   std::size_t NextByBlocks(std::size_t from);
   std::size_t NextOneByOne(std::size_t from) const;
   void UseTwoWay();
+  void HandOver();
   std::size_t NextByTwoWay(std::size_t from) const;
 
   const char* text_;
@@ -66,6 +73,7 @@ class Matcher {
   // Bytes compared without finding an occurrence; when they outweigh the text passed so far,
   // the search goes over to the Two-Way search for good.
   std::size_t wastedBytes_ = 0;
+  bool handedOver_ = false;
   std::unique_ptr<TwoWayPattern> twoWay_;
 };
 
