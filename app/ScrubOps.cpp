@@ -8,7 +8,7 @@
 #include "app/ScrubPass.h"
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "platform/FileIO.h"
 #include "platform/FileInUse.h"
 #include "platform/FileRoutines.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "platform/Strings.h"
 #include "scrub/ControlCodes.h"
 #include "scrub/Failures.h"

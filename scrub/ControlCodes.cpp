@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 
 using platform::TMsgDlgButtons;
 

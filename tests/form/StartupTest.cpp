@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "tests/support/FormFixture.h"
 
 TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {

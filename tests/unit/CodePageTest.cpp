@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "engine/ReplaceStage.h"
 #include "platform/CodePage.h"
 #include "platform/Strings.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "platform/CodePage.h"
 
 using StringsOps::Explode;

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "scrub/RunErrors.h"
 
 // One slot of the pair table: the text to search for and its replacement.

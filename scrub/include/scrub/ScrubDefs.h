@@ -1,4 +1,4 @@
-// Names shared by the program: the program states and their words.
+// The program states and their words: the state a run carries in its data (RunData).
 #pragma once
 
 #include <string_view>

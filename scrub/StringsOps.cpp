@@ -1,4 +1,5 @@
-#include "lib/StringsOps.h"
+// Explode: a text cut at a separator, in the code page of the run.
+#include "scrub/StringsOps.h"
 
 #include <algorithm>
 
