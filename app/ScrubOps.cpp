@@ -16,6 +16,30 @@
 
 using namespace platform;
 
+namespace {
+
+// A failure's box in the desktop's buttons, and the desktop's answer in the scrub's.
+TMsgDlgButtons DesktopButtons(scrub::BoxButtons Buttons) {
+  switch (Buttons) {
+    case scrub::BoxButtons::OK: return TMsgDlgButtons::OK;
+    case scrub::BoxButtons::OKAbort: return TMsgDlgButtons::OKAbort;
+    case scrub::BoxButtons::AbortRetry: return TMsgDlgButtons::AbortRetry;
+  }
+  return TMsgDlgButtons::OK;
+}
+
+scrub::BoxAnswer AnswerOf(TModalResult Answer) {
+  switch (Answer) {
+    case TModalResult::mrOk: return scrub::BoxAnswer::Ok;
+    case TModalResult::mrAbort: return scrub::BoxAnswer::Abort;
+    case TModalResult::mrRetry: return scrub::BoxAnswer::Retry;
+    case TModalResult::mrNone: break;
+  }
+  return scrub::BoxAnswer::None;
+}
+
+}  // namespace
+
 TQuillomarForm::TQuillomarForm(TApplication& Owner, CommandLineArgument CommandString)
     : TForm(Owner), Timer1(*this), FCommandString(std::move(CommandString)) {
   Caption = "Quillomar";
@@ -149,15 +173,16 @@ bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
   return false;
 }
 
-TModalResult TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
+scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
   return Meet(FStatus, Kind, Values, FOptions, FPrompt);
 }
 
-TModalResult TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
+scrub::BoxAnswer TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
   form_.ShowAsWished(Box.Visible);
   Desktop& desktop = form_.Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{Box.Text, Box.Buttons, form_.Left(), form_.Top()});
+  return AnswerOf(desktop.ShowMessageBox(
+      MessageBoxSpec{Box.Text, DesktopButtons(Box.Buttons), form_.Left(), form_.Top()}));
 }
 
 void TQuillomarForm::ShowAsWished(const std::optional<bool>& Visible) {

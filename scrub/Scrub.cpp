@@ -22,8 +22,8 @@ std::string UnicodeName(std::uint32_t CodePoint) {
 class RecordingPrompt final : public Prompt {
  public:
   RecordingPrompt(Prompt& Caller, std::vector<ShownBox>& Shown) : caller_(Caller), shown_(Shown) {}
-  platform::TModalResult Ask(const AskedBox& Box) override {
-    const platform::TModalResult answer = caller_.Ask(Box);
+  scrub::BoxAnswer Ask(const AskedBox& Box) override {
+    const scrub::BoxAnswer answer = caller_.Ask(Box);
     shown_.push_back({Box, answer});
     return answer;
   }

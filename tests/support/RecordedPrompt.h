@@ -10,13 +10,13 @@
 
 class RecordedPrompt final : public Prompt {
  public:
-  explicit RecordedPrompt(std::vector<platform::TModalResult> Answers = {})
+  explicit RecordedPrompt(std::vector<scrub::BoxAnswer> Answers = {})
       : answers_(Answers.begin(), Answers.end()) {}
 
-  platform::TModalResult Ask(const AskedBox& Box) override {
+  scrub::BoxAnswer Ask(const AskedBox& Box) override {
     Boxes.push_back(Box);
     if (answers_.empty()) return UnattendedPrompt().Ask(Box);
-    const platform::TModalResult answer = answers_.front();
+    const scrub::BoxAnswer answer = answers_.front();
     answers_.pop_front();
     return answer;
   }
@@ -27,5 +27,5 @@ class RecordedPrompt final : public Prompt {
   std::vector<std::optional<bool>> Wishes;  // each WindowWished, in order
 
  private:
-  std::deque<platform::TModalResult> answers_;
+  std::deque<scrub::BoxAnswer> answers_;
 };

@@ -53,7 +53,7 @@ class TQuillomarForm : public platform::TForm {
   class FormPrompt final : public Prompt {
    public:
     explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}
-    platform::TModalResult Ask(const AskedBox& Box) override;
+    scrub::BoxAnswer Ask(const AskedBox& Box) override;
     void WindowWished(std::optional<bool> Visible) override { form_.ShowAsWished(Visible); }
 
    private:
@@ -69,7 +69,7 @@ class TQuillomarForm : public platform::TForm {
   // closed.
   void EndRunAfterError(const std::exception& E);
   // A failure of the program's own (the output held): as its row says, with the form's boxes.
-  platform::TModalResult Fail(Error_Type Kind, const FailureValues& Values = {});
+  scrub::BoxAnswer Fail(Error_Type Kind, const FailureValues& Values = {});
 
   platform::CommandLineArgument FCommandString;
   RunFiles FFiles;

@@ -6,5 +6,5 @@
 #include "scrub/RunData.h"
 
 // Returns the answer of the box, mrNone when none was shown.
-platform::TModalResult Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
-                            const RunOptions& Options, Prompt& Asked);
+scrub::BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
+                       const RunOptions& Options, Prompt& Asked);

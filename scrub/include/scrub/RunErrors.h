@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/BoxButtons.h"
+#include "scrub/BoxButtons.h"
 
 // The run's error kind; the status file reports the last one set.
 enum class Error_Type {
@@ -41,7 +41,7 @@ enum class Reported {
 // A failure's box: its buttons and its lines, each "{}" standing for the next of the failure's
 // values (a search text, a code, a character and its code page).
 struct FailureBox {
-  platform::TMsgDlgButtons Buttons;
+  scrub::BoxButtons Buttons;
   std::vector<std::string_view> Lines;
 };
 

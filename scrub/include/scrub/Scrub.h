@@ -49,7 +49,7 @@ struct ScrubRequest {
 
 struct ShownBox {
   AskedBox Box;
-  platform::TModalResult Answer;
+  scrub::BoxAnswer Answer;
 };
 
 struct ScrubResult {
