@@ -165,13 +165,7 @@ void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
   FStatus.State = StateToSet;
 }
 
-bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
-  if (!FileExists(FileName)) return false;
-  FileHandle handle = CreateFileExclusive(FileName);
-  if (!handle.IsValid()) return true;
-  handle.Close();
-  return false;
-}
+bool TQuillomarForm::IsFileInUse(const std::string& FileName) { return FileInUse(FileName); }
 
 scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
   return Meet(FStatus, Kind, Values, FOptions, FPrompt);
