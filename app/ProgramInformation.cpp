@@ -1,3 +1,4 @@
+// The usage and version texts, and which first arguments ask for them (ProgramInformation.h).
 #include "app/ProgramInformation.h"
 
 #include <string_view>

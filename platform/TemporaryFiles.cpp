@@ -1,3 +1,4 @@
+// The names of a replacement's temporary files and their removal (TemporaryFiles.h).
 #include "platform/TemporaryFiles.h"
 
 #include <cstdlib>

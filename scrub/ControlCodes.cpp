@@ -1,3 +1,4 @@
+// The tables of the command string's control codes and option codes (ControlCodes.h).
 #include "scrub/ControlCodes.h"
 
 #include <cctype>

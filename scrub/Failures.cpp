@@ -1,3 +1,4 @@
+// A failure met: recorded in the status, its box asked, the run stopped or not (Failures.h).
 #include "scrub/Failures.h"
 
 #include "scrub/BoxButtons.h"

@@ -1,3 +1,4 @@
+// The table of every failure a run can meet: its box, its status lines, what it does (RunErrors.h).
 #include "scrub/RunErrors.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The chain of stages that takes the run's text from its source to its sink (TextPass.h).
 #include "TextPass.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Files read and written in bytes on Linux, regular files only (FileIO.h).
 #include "platform/FileIO.h"
 
 #include <fcntl.h>
