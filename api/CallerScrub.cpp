@@ -11,6 +11,8 @@
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 
+using namespace scrub;
+
 namespace {
 
 // The status file's bytes: each line as the program writes it, ending CR LF.

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace app {
+
 namespace {
 
 // The project's version, given by the build.
@@ -44,3 +46,5 @@ std::optional<std::string> InformationAskedFor(const std::string& argument1) {
   if (argument1 == "--version") return VersionText();
   return std::nullopt;
 }
+
+}  // namespace app

@@ -15,6 +15,9 @@
 #include "platform/Strings.h"
 
 using namespace platform;
+using namespace scrub;
+
+namespace app {
 
 namespace {
 
@@ -201,3 +204,5 @@ void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   }
   Close();
 }
+
+}  // namespace app

@@ -7,6 +7,9 @@
 #include "platform/CodePage.h"
 
 using namespace platform;
+using namespace scrub;
+
+namespace app {
 
 namespace {
 
@@ -59,7 +62,7 @@ ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Inp
   request.CommStr = Files.CommStr;
   if (const auto& uncarried = Files.CommStrUncarried)
     request.CommStrUncarried =
-        ::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
+        scrub::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
   // The input file is opened only when the command string let the run go on, and read again
   // from its start when the window falls back to it.
   request.OpenInput = [&Input] { return Input.Open(); };
@@ -69,3 +72,5 @@ ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Inp
   request.Asked = &Asked;
   return request;
 }
+
+}  // namespace app

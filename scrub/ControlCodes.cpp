@@ -6,6 +6,8 @@
 
 #include "scrub/StringsOps.h"
 
+namespace scrub {
+
 namespace {
 
 using namespace StringsOps;
@@ -44,3 +46,5 @@ const Entry* Find(const Entry (&table)[N], std::string_view Code) {
 const ControlCode* FindControlCode(std::string_view Code) { return Find(kControlCodes, Code); }
 
 const OptionCode* FindOptionCode(std::string_view Code) { return Find(kOptionCodes, Code); }
+
+}  // namespace scrub

@@ -3,10 +3,10 @@
 
 #include "scrub/BoxButtons.h"
 
-using scrub::BoxAnswer;
+namespace scrub {
 
 BoxAnswer UnattendedPrompt::Ask(const AskedBox& Box) {
-  return scrub::DefaultAnswer(Box.Buttons);
+  return DefaultAnswer(Box.Buttons);
 }
 
 BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
@@ -32,3 +32,5 @@ BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
   }
   return answer;
 }
+
+}  // namespace scrub

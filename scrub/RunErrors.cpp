@@ -5,7 +5,7 @@
 
 #include "scrub/StringsOps.h"
 
-using scrub::BoxButtons;
+namespace scrub {
 
 namespace {
 
@@ -130,3 +130,5 @@ std::string BoxText(const FailureBox& Box, const FailureValues& Values) {
 std::vector<std::string> StatusLines(Error_Type Kind, const FailureValues& Values) {
   return WithValues(RowOf(Kind).Status, Values);
 }
+
+}  // namespace scrub

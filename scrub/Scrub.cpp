@@ -9,6 +9,8 @@
 #include "scrub/Failures.h"
 #include "TextPass.h"
 
+namespace scrub {
+
 namespace {
 
 // A character as Unicode names it: U+ and at least four hexadecimal digits.
@@ -22,8 +24,8 @@ std::string UnicodeName(std::uint32_t CodePoint) {
 class RecordingPrompt final : public Prompt {
  public:
   RecordingPrompt(Prompt& Caller, std::vector<ShownBox>& Shown) : caller_(Caller), shown_(Shown) {}
-  scrub::BoxAnswer Ask(const AskedBox& Box) override {
-    const scrub::BoxAnswer answer = caller_.Ask(Box);
+  BoxAnswer Ask(const AskedBox& Box) override {
+    const BoxAnswer answer = caller_.Ask(Box);
     shown_.push_back({Box, answer});
     return answer;
   }
@@ -110,3 +112,5 @@ ScrubResult Scrub(const ScrubRequest& Request) noexcept {
   }
   return result;
 }
+
+}  // namespace scrub

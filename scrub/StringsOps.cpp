@@ -5,6 +5,8 @@
 
 #include "platform/CodePage.h"
 
+namespace scrub {
+
 namespace StringsOps {
 namespace {
 
@@ -43,3 +45,5 @@ std::vector<std::string> Explode(std::string_view separator, std::string_view s,
 }
 
 }  // namespace StringsOps
+
+}  // namespace scrub

@@ -11,6 +11,8 @@
 #include "scrub/Failures.h"
 #include "scrub/WindowStage.h"
 
+namespace scrub {
+
 namespace {
 
 // One pass from the text's start; returns what its end showed about the window.
@@ -116,3 +118,5 @@ bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, 
     if (window.Passed() > 0) throw std::logic_error("a window passed text before it fell back");
   }
 }
+
+}  // namespace scrub

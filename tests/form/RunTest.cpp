@@ -6,6 +6,8 @@
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
 
+using namespace scrub;
+
 using platform::TModalResult;
 using platform::TMsgDlgButtons;
 

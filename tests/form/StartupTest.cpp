@@ -3,6 +3,10 @@
 #include "scrub/ScrubDefs.h"
 #include "tests/support/FormFixture.h"
 
+using namespace app;
+
+using namespace scrub;
+
 TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
   InProcessRun run("Hello=Bye|World=Earth");
   run.Start();

@@ -25,6 +25,8 @@
 #include "tests/fuzz/PlainPairsReference.h"
 #include "tests/support/RecordedPrompt.h"
 
+using namespace scrub;
+
 using platform::CodePage;
 using scrub::BoxAnswer;
 

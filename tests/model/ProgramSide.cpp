@@ -6,6 +6,8 @@
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 
+using namespace scrub;
+
 namespace model {
 
 namespace {

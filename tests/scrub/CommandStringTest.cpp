@@ -6,6 +6,8 @@
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/RecordedPrompt.h"
 
+using namespace scrub;
+
 using scrub::BoxAnswer;
 using scrub::BoxButtons;
 using namespace std::string_literals;

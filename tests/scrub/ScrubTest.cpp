@@ -9,6 +9,8 @@
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/RecordedPrompt.h"
 
+using namespace scrub;
+
 using scrub::BoxAnswer;
 using scrub::BoxButtons;
 

@@ -8,6 +8,8 @@
 #include "tests/support/RecordedPrompt.h"
 #include "tests/support/WindowThroughScrub.h"
 
+using namespace scrub;
+
 using scrub::BoxAnswer;
 using scrub::BoxButtons;
 using through_scrub::CutWindow;

@@ -8,14 +8,14 @@
 
 #include "scrub/Prompt.h"
 
-class RecordedPrompt final : public Prompt {
+class RecordedPrompt final : public scrub::Prompt {
  public:
   explicit RecordedPrompt(std::vector<scrub::BoxAnswer> Answers = {})
       : answers_(Answers.begin(), Answers.end()) {}
 
-  scrub::BoxAnswer Ask(const AskedBox& Box) override {
+  scrub::BoxAnswer Ask(const scrub::AskedBox& Box) override {
     Boxes.push_back(Box);
-    if (answers_.empty()) return UnattendedPrompt().Ask(Box);
+    if (answers_.empty()) return scrub::UnattendedPrompt().Ask(Box);
     const scrub::BoxAnswer answer = answers_.front();
     answers_.pop_front();
     return answer;
@@ -23,7 +23,7 @@ class RecordedPrompt final : public Prompt {
 
   void WindowWished(std::optional<bool> Visible) override { Wishes.push_back(Visible); }
 
-  std::vector<AskedBox> Boxes;
+  std::vector<scrub::AskedBox> Boxes;
   std::vector<std::optional<bool>> Wishes;  // each WindowWished, in order
 
  private:

@@ -8,6 +8,8 @@
 #include "platform/CodePage.h"
 #include "platform/Strings.h"
 
+using namespace scrub;
+
 using platform::CodePage;
 
 namespace {

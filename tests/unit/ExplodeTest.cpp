@@ -3,6 +3,8 @@
 #include "scrub/StringsOps.h"
 #include "platform/CodePage.h"
 
+using namespace scrub;
+
 using StringsOps::Explode;
 using V = std::vector<std::string>;
 

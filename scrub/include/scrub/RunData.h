@@ -10,6 +10,8 @@
 #include "scrub/ScrubDefs.h"
 #include "scrub/RunErrors.h"
 
+namespace scrub {
+
 // One slot of the pair table: the text to search for and its replacement.
 struct Str_Pair {
   std::string pLeftStr;
@@ -44,3 +46,5 @@ struct RunStatus {
   // The lines of the status file, "SUCCESS" or "ERROR" first.
   std::vector<std::string> Lines() const { return StatusLines(ErrorType, ErrorValues); }
 };
+
+}  // namespace scrub

@@ -19,6 +19,8 @@ namespace platform {
 class CodePage;
 }
 
+namespace scrub {
+
 // A character of the command string that the caller's code page could not carry: the caller
 // has "?" in its place, so none of the string may be used.
 struct UncarriedCharacter {
@@ -49,7 +51,7 @@ struct ScrubRequest {
 
 struct ShownBox {
   AskedBox Box;
-  scrub::BoxAnswer Answer;
+  BoxAnswer Answer;
 };
 
 struct ScrubResult {
@@ -74,3 +76,5 @@ ScrubResult Scrub(const ScrubRequest& Request) noexcept;
 
 // The message of a run's error as one line of the status file.
 std::string OneLine(std::string Text);
+
+}  // namespace scrub

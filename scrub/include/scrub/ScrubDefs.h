@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+namespace scrub {
+
 namespace ScrubDefs {
 
 // The program state: NORMAL while a run goes on, ERROR once a failure stopped it. SCRUBALL is
@@ -15,3 +17,5 @@ inline constexpr std::string_view ErrorState = "ERROR";
 inline constexpr std::string_view ScrubAllState = "SCRUBALL";
 
 }  // namespace ScrubDefs
+
+}  // namespace scrub
