@@ -58,8 +58,7 @@ void OutputFile::Save() {
 
 ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Input,
                             OutputFile& Output) {
-  ScrubRequest request;
-  request.CommStr = Files.CommStr;
+  ScrubRequest request = FileRequest(Files.CommStr, CodePage::System(), &Asked);
   if (const auto& uncarried = Files.CommStrUncarried)
     request.CommStrUncarried =
         scrub::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
@@ -67,9 +66,6 @@ ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Inp
   // from its start when the window falls back to it.
   request.OpenInput = [&Input] { return Input.Open(); };
   request.OutputSink = &Output;
-  request.ListLineBreaks = true;
-  request.Page = &CodePage::System();
-  request.Asked = &Asked;
   return request;
 }
 

@@ -13,13 +13,6 @@ namespace scrub {
 
 namespace {
 
-// A character as Unicode names it: U+ and at least four hexadecimal digits.
-std::string UnicodeName(std::uint32_t CodePoint) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
-  return name;
-}
-
 // Passes each box to the caller's prompt and keeps it with its answer for the result.
 class RecordingPrompt final : public Prompt {
  public:
@@ -80,6 +73,21 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
 }
 
 }  // namespace
+
+std::string UnicodeName(std::uint32_t CodePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
+  return name;
+}
+
+ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked) {
+  ScrubRequest request;
+  request.CommStr = std::move(CommStr);
+  request.ListLineBreaks = true;
+  request.Page = &Page;
+  request.Asked = Asked;
+  return request;
+}
 
 std::string OneLine(std::string Text) {
   for (char& c : Text)

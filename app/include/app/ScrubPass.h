@@ -54,6 +54,6 @@ class OutputFile final : public scrub::TextSink {
 // The scrub of the run's command string and input file, its boxes asked through Asked and its
 // output written into Output.
 scrub::ScrubRequest ProgramRequest(const RunFiles& Files, scrub::Prompt& Asked, InputFile& Input,
-                            OutputFile& Output);
+                                   OutputFile& Output);
 
 }  // namespace app

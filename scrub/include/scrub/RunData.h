@@ -45,6 +45,12 @@ struct RunStatus {
   bool Stopped() const { return State == ScrubDefs::ProgState::Error; }
   // The lines of the status file, "SUCCESS" or "ERROR" first.
   std::vector<std::string> Lines() const { return StatusLines(ErrorType, ErrorValues); }
+  // The status file's bytes: each line ending CR LF.
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : Lines()) text += line + "\r\n";
+    return text;
+  }
 };
 
 }  // namespace scrub

@@ -77,4 +77,12 @@ ScrubResult Scrub(const ScrubRequest& Request) noexcept;
 // The message of a run's error as one line of the status file.
 std::string OneLine(std::string Text);
 
+// A character as Unicode names it: U+ and at least four hexadecimal digits.
+std::string UnicodeName(std::uint32_t CodePoint);
+
+// The request of a command string over a text as the program's files hold it (the line-break
+// rule on), in Page, its boxes asked through Asked (none: each answered by its default button).
+// The caller adds the input and, to stream the output, the sink.
+ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked);
+
 }  // namespace scrub
