@@ -1,5 +1,5 @@
 // The names of a replacement's temporary files and their removal (TemporaryFiles.h).
-#include "platform/TemporaryFiles.h"
+#include "TemporaryFiles.h"
 
 #include <cstdlib>
 
