@@ -2,7 +2,6 @@
 // too, in the same chain, so the bytes match the program's.
 #include "CallerScrub.h"
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <new>
@@ -11,14 +10,9 @@
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 
-namespace {
+using namespace scrub;
 
-// The status file's bytes: each line as the program writes it, ending CR LF.
-std::string StatusText(const RunStatus& Status) {
-  std::string text;
-  for (const std::string& line : Status.Lines()) text += line + "\r\n";
-  return text;
-}
+namespace {
 
 // A code page the system does not have stops the run before anything is scrubbed, as an error
 // of the system does in the program.
@@ -27,7 +21,7 @@ std::string FailedBeforeTheRun(const std::string& Message) {
   status.State = ScrubDefs::ProgState::Error;
   status.ErrorType = Error_Type::etRunFailed;
   status.ErrorValues = {OneLine(Message)};
-  return StatusText(status);
+  return status.Text();
 }
 
 // The code page the caller named: the system's for 0. Null, with the reason in Failure, when the
@@ -57,7 +51,7 @@ namespace {
 CallerOutcome Finish(const ScrubRequest& Request) {
   ScrubResult result = Scrub(Request);
   CallerOutcome outcome;
-  outcome.Status = StatusText(result.Status);
+  outcome.Status = result.Status.Text();
   outcome.Succeeded = result.Status.ErrorType == Error_Type::etNone;
   if (result.Output) outcome.Output = std::move(*result.Output);
   if (result.OutputWritten) outcome.Output = std::string();
@@ -71,20 +65,11 @@ CallerOutcome ScrubBytes(const std::string& CommStr, OpenText Open, TextSink* Si
   const platform::CodePage* page = ChosenPage(CodePage, failure);
   if (!page) return {FailedBeforeTheRun(failure), false, std::nullopt};
 
-  ScrubRequest request;
-  request.CommStr = CommStr;
+  // Every box answered by its default button.
+  ScrubRequest request = FileRequest(CommStr, *page, nullptr);
   request.OpenInput = std::move(Open);
   request.OutputSink = Sink;
-  request.ListLineBreaks = true;
-  request.Page = page;
-  request.Asked = nullptr;  // every box answered by its default button
   return Finish(request);
-}
-
-std::string UnicodeName(char32_t Character) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(Character));
-  return name;
 }
 
 }  // namespace
@@ -110,8 +95,7 @@ Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16stri
   // The command string ends at its first NUL, as the program's command line does.
   const platform::CodePage::Converted command =
       page->FromUtf16(CommStr.substr(0, CommStr.find(u'\0')));
-  ScrubRequest request;
-  request.CommStr = command.Bytes;
+  ScrubRequest request = FileRequest(command.Bytes, *page, nullptr);
   if (command.FirstUncarried)
     request.CommStrUncarried = UncarriedCharacter{*command.FirstUncarried, page->NumberOrName()};
   // The text is converted only when the command string lets the run go on; a character it cannot
@@ -125,9 +109,6 @@ Utf16CallerOutcome ScrubForUtf16Caller(std::u16string_view CommStr, std::u16stri
                                ", which code page " + page->NumberOrName() + " cannot carry");
     return std::move(text.Bytes);
   };
-  request.ListLineBreaks = true;
-  request.Page = page;
-  request.Asked = nullptr;
   const CallerOutcome bytes = Finish(request);
 
   Utf16CallerOutcome outcome;

@@ -23,7 +23,8 @@ CallerOutcome ScrubForCaller(const std::string& CommStr, std::string_view Text, 
 // The same over a text the caller streams: read from Open (opened again for the window's
 // fallback), the output written to Sink. Output is then an empty string when the output in Sink
 // is whole, none otherwise.
-CallerOutcome ScrubStreamForCaller(const std::string& CommStr, OpenText Open, TextSink& Sink,
+CallerOutcome ScrubStreamForCaller(const std::string& CommStr, scrub::OpenText Open,
+                                   scrub::TextSink& Sink,
                                    unsigned CodePage);
 
 // The same for a caller whose strings are UTF-16: the command string and the text are taken

@@ -9,6 +9,8 @@
 #include "CallerScrub.h"
 #include "quillomar.h"
 
+using namespace scrub;
+
 namespace {
 
 // The result and its texts in one block, so the caller frees it with one call whatever it holds.

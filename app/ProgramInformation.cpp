@@ -1,6 +1,9 @@
+// The usage and version texts, and which first arguments ask for them (ProgramInformation.h).
 #include "app/ProgramInformation.h"
 
 #include <string_view>
+
+namespace app {
 
 namespace {
 
@@ -43,3 +46,5 @@ std::optional<std::string> InformationAskedFor(const std::string& argument1) {
   if (argument1 == "--version") return VersionText();
   return std::nullopt;
 }
+
+}  // namespace app

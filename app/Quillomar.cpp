@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     platform::SetCommandLineArguments(arguments);
     const platform::CommandLineArgument commandString =
         arguments.size() > 1 ? arguments[1] : platform::CommandLineArgument{};
-    if (const auto information = InformationAskedFor(commandString.Text)) {
+    if (const auto information = app::InformationAskedFor(commandString.Text)) {
       try {
         platform::ShowInformation(*information);
       } catch (const std::exception& e) {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     }
     platform::TApplication Application(platform::CreateSystemDesktop(argc, argv));
     Application.Initialize();
-    std::unique_ptr<TQuillomarForm> QuillomarForm;
+    std::unique_ptr<app::TQuillomarForm> QuillomarForm;
     Application.CreateForm(QuillomarForm, commandString);
     Application.Run();
   } catch (const std::bad_alloc&) {

@@ -9,6 +9,9 @@
 #include "scrub/Scrub.h"
 
 using namespace platform;
+using namespace scrub;
+
+namespace app {
 
 namespace {
 
@@ -78,3 +81,5 @@ std::string FailureText(const std::exception& E, const RunFiles& Files) {
   }
   return OneLine(E.what());
 }
+
+}  // namespace app

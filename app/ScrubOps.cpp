@@ -8,13 +8,40 @@
 #include "app/ScrubPass.h"
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "platform/FileIO.h"
 #include "platform/FileInUse.h"
 #include "platform/FileRoutines.h"
 #include "platform/Strings.h"
 
 using namespace platform;
+using namespace scrub;
+
+namespace app {
+
+namespace {
+
+// A failure's box in the desktop's buttons, and the desktop's answer in the scrub's.
+TMsgDlgButtons DesktopButtons(scrub::BoxButtons Buttons) {
+  switch (Buttons) {
+    case scrub::BoxButtons::OK: return TMsgDlgButtons::OK;
+    case scrub::BoxButtons::OKAbort: return TMsgDlgButtons::OKAbort;
+    case scrub::BoxButtons::AbortRetry: return TMsgDlgButtons::AbortRetry;
+  }
+  return TMsgDlgButtons::OK;
+}
+
+scrub::BoxAnswer AnswerOf(TModalResult Answer) {
+  switch (Answer) {
+    case TModalResult::mrOk: return scrub::BoxAnswer::Ok;
+    case TModalResult::mrAbort: return scrub::BoxAnswer::Abort;
+    case TModalResult::mrRetry: return scrub::BoxAnswer::Retry;
+    case TModalResult::mrNone: break;
+  }
+  return scrub::BoxAnswer::None;
+}
+
+}  // namespace
 
 TQuillomarForm::TQuillomarForm(TApplication& Owner, CommandLineArgument CommandString)
     : TForm(Owner), Timer1(*this), FCommandString(std::move(CommandString)) {
@@ -141,23 +168,18 @@ void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
   FStatus.State = StateToSet;
 }
 
-bool TQuillomarForm::IsFileInUse(const std::string& FileName) {
-  if (!FileExists(FileName)) return false;
-  FileHandle handle = CreateFileExclusive(FileName);
-  if (!handle.IsValid()) return true;
-  handle.Close();
-  return false;
-}
+bool TQuillomarForm::IsFileInUse(const std::string& FileName) { return FileInUse(FileName); }
 
-TModalResult TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
+scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
   return Meet(FStatus, Kind, Values, FOptions, FPrompt);
 }
 
-TModalResult TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
+scrub::BoxAnswer TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
   form_.ShowAsWished(Box.Visible);
   Desktop& desktop = form_.Application().desktop();
   desktop.Beep();
-  return desktop.ShowMessageBox(MessageBoxSpec{Box.Text, Box.Buttons, form_.Left(), form_.Top()});
+  return AnswerOf(desktop.ShowMessageBox(
+      MessageBoxSpec{Box.Text, DesktopButtons(Box.Buttons), form_.Left(), form_.Top()}));
 }
 
 void TQuillomarForm::ShowAsWished(const std::optional<bool>& Visible) {
@@ -182,3 +204,5 @@ void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   }
   Close();
 }
+
+}  // namespace app

@@ -7,6 +7,9 @@
 #include "platform/CodePage.h"
 
 using namespace platform;
+using namespace scrub;
+
+namespace app {
 
 namespace {
 
@@ -55,17 +58,15 @@ void OutputFile::Save() {
 
 ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Input,
                             OutputFile& Output) {
-  ScrubRequest request;
-  request.CommStr = Files.CommStr;
+  ScrubRequest request = FileRequest(Files.CommStr, CodePage::System(), &Asked);
   if (const auto& uncarried = Files.CommStrUncarried)
     request.CommStrUncarried =
-        ::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
+        scrub::UncarriedCharacter{uncarried->CodePoint, std::to_string(uncarried->CodePage)};
   // The input file is opened only when the command string let the run go on, and read again
   // from its start when the window falls back to it.
   request.OpenInput = [&Input] { return Input.Open(); };
   request.OutputSink = &Output;
-  request.ListLineBreaks = true;
-  request.Page = &CodePage::System();
-  request.Asked = &Asked;
   return request;
 }
+
+}  // namespace app

@@ -1,3 +1,4 @@
+// The one rule that splits a command line into arguments (CommandLine.h).
 #include "platform/CommandLine.h"
 
 #include "platform/CodePage.h"

@@ -1,3 +1,4 @@
+// The platform's errors and their messages: the file or value and the system's reason.
 #include "platform/Exceptions.h"
 
 #include <cstring>

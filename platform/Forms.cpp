@@ -1,3 +1,4 @@
+// The application object, the form, its timer and label, over the desktop (Forms.h).
 #include "platform/Forms.h"
 
 #include <iostream>

@@ -1,4 +1,5 @@
-#include "platform/TemporaryFiles.h"
+// The names of a replacement's temporary files and their removal (TemporaryFiles.h).
+#include "TemporaryFiles.h"
 
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// Text files gathered line by line and replaced whole when closed (TextFile.h).
 #include "platform/TextFile.h"
 
 #include <cerrno>

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "platform/Strings.h"
 #include "scrub/ControlCodes.h"
 #include "scrub/Failures.h"
 
 using namespace platform;
-using StringsOps::Explode;
+using scrub::StringsOps::Explode;
+
+namespace scrub {
 
 namespace {
 
@@ -177,3 +179,5 @@ ParsedCommand SeparateCommStr(const std::string& CommStr, const CodePage& Page, 
     Meet(Status, Error_Type::etTooManyPairs, {}, parsed.Options, Asked);
   return parsed;
 }
+
+}  // namespace scrub

@@ -1,9 +1,12 @@
+// The tables of the command string's control codes and option codes (ControlCodes.h).
 #include "scrub/ControlCodes.h"
 
 #include <cctype>
 #include <string>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
+
+namespace scrub {
 
 namespace {
 
@@ -43,3 +46,5 @@ const Entry* Find(const Entry (&table)[N], std::string_view Code) {
 const ControlCode* FindControlCode(std::string_view Code) { return Find(kControlCodes, Code); }
 
 const OptionCode* FindOptionCode(std::string_view Code) { return Find(kOptionCodes, Code); }
+
+}  // namespace scrub

@@ -1,15 +1,16 @@
+// A failure met: recorded in the status, its box asked, the run stopped or not (Failures.h).
 #include "scrub/Failures.h"
 
-#include "platform/desktop/BoxRules.h"
+#include "scrub/BoxButtons.h"
 
-using platform::TModalResult;
+namespace scrub {
 
-TModalResult UnattendedPrompt::Ask(const AskedBox& Box) {
-  return platform::RulesFor(Box.Buttons).Default;
+BoxAnswer UnattendedPrompt::Ask(const AskedBox& Box) {
+  return DefaultAnswer(Box.Buttons);
 }
 
-TModalResult Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
-                  const RunOptions& Options, Prompt& Asked) {
+BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
+               const RunOptions& Options, Prompt& Asked) {
   const ErrorRow& row = RowOf(Kind);
   auto report = [&] {
     Status.ErrorType = Kind;
@@ -21,13 +22,15 @@ TModalResult Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Value
   // A failure that stops the run whatever the answer has stopped it before its box shows.
   if (row.Then == Consequence::StopsTheRun) Status.State = ScrubDefs::ProgState::Error;
 
-  TModalResult answer = TModalResult::mrNone;
+  BoxAnswer answer = BoxAnswer::None;
   if (row.Box && Options.StopOnError)
     answer = Asked.Ask({Kind, row.Box->Buttons, BoxText(*row.Box, Values), Options.Visible});
 
-  if (row.Then == Consequence::StopsOnAbort && answer == TModalResult::mrAbort) {
+  if (row.Then == Consequence::StopsOnAbort && answer == BoxAnswer::Abort) {
     Status.State = ScrubDefs::ProgState::Error;
     if (row.When == Reported::WhenItStops) report();
   }
   return answer;
 }
+
+}  // namespace scrub

@@ -1,10 +1,11 @@
+// The table of every failure a run can meet: its box, its status lines, what it does (RunErrors.h).
 #include "scrub/RunErrors.h"
 
 #include <stdexcept>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 
-using platform::TMsgDlgButtons;
+namespace scrub {
 
 namespace {
 
@@ -36,7 +37,7 @@ const std::vector<ErrorRow>& Rows() {
   static const std::vector<ErrorRow> rows = {
       {Error_Type::etNone, kSuccess, std::nullopt},
       {Error_Type::etModFileInUse, kModFileInUse,
-       FailureBox{TMsgDlgButtons::AbortRetry,
+       FailureBox{BoxButtons::AbortRetry,
                   {"         The ModData.txt file is in use",
                    "Click the Start button on the CloseFile script to close it",
                    "and then click the Retry button here to try again.",
@@ -45,7 +46,7 @@ const std::vector<ErrorRow>& Rows() {
                    "running your script again."}},
        C::StopsOnAbort, R::WhenItStops},
       {Error_Type::etModFileStillInUse, kModFileInUse,
-       FailureBox{TMsgDlgButtons::OK,
+       FailureBox{BoxButtons::OK,
                   {"        The ModData.txt file is still in use",
                    "A new ModData.txt file will NOT be generated. One more",
                    "thing to try is to save your work in the Project and",
@@ -53,26 +54,26 @@ const std::vector<ErrorRow>& Rows() {
        C::StopsTheRun},
       {Error_Type::etSemaFileInUse, kSuccess, std::nullopt},
       {Error_Type::etStartSrchFail, {"ERROR", "The search string {} could not be found"},
-       FailureBox{TMsgDlgButtons::OKAbort,
+       FailureBox{BoxButtons::OKAbort,
                   {"The search string \"{}\" could not be found",
                    "A new ModData.txt file will be generated, however the",
                    "text processed will be from the start of the RawData file."}},
        C::StopsOnAbort},
       {Error_Type::etEndSrchFail, {"ERROR", "The search string {} could not be found"},
-       FailureBox{TMsgDlgButtons::OK,
+       FailureBox{BoxButtons::OK,
                   {"The search string \"{}\" could not be found",
                    "A new ModData.txt file will be generated, however",
                    "the text processed will be to the end of the RawData file."}}},
       {Error_Type::etTimesThruExceeded,
        {"ERROR", "Could not find {}. ", "Check the spelling and format of the entries in",
         "your parameters string."},
-       FailureBox{TMsgDlgButtons::OKAbort,
+       FailureBox{BoxButtons::OKAbort,
                   {"ERROR: Could not find  {}", "Check the spelling and format of the entries in ",
                    "your parameters string."}},
        C::StopsOnAbort},
       {Error_Type::etPosBeyondEOF,
        {"ERROR", "The Start Position sent is beyond the end of the file "},
-       FailureBox{TMsgDlgButtons::OK,
+       FailureBox{BoxButtons::OK,
                   {"The Start Position sent is beyond the end of the file ",
                    "A new ModData.txt file will be generated, however the ",
                    "text processed will be from the start of the RawData file."}}},
@@ -84,7 +85,7 @@ const std::vector<ErrorRow>& Rows() {
       // The application's own box shows the system's error: the failure has none of its own.
       {Error_Type::etRunFailed, {"ERROR", "{}"}, std::nullopt, C::StopsTheRun},
       {Error_Type::etUncarriedCharacter, Joined({"ERROR"}, kUncarried),
-       FailureBox{TMsgDlgButtons::OK, kUncarried}, C::StopsTheRun},
+       FailureBox{BoxButtons::OK, kUncarried}, C::StopsTheRun},
   };
   return rows;
 }
@@ -129,3 +130,5 @@ std::string BoxText(const FailureBox& Box, const FailureValues& Values) {
 std::vector<std::string> StatusLines(Error_Type Kind, const FailureValues& Values) {
   return WithValues(RowOf(Kind).Status, Values);
 }
+
+}  // namespace scrub

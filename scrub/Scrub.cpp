@@ -9,21 +9,16 @@
 #include "scrub/Failures.h"
 #include "TextPass.h"
 
-namespace {
+namespace scrub {
 
-// A character as Unicode names it: U+ and at least four hexadecimal digits.
-std::string UnicodeName(std::uint32_t CodePoint) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
-  return name;
-}
+namespace {
 
 // Passes each box to the caller's prompt and keeps it with its answer for the result.
 class RecordingPrompt final : public Prompt {
  public:
   RecordingPrompt(Prompt& Caller, std::vector<ShownBox>& Shown) : caller_(Caller), shown_(Shown) {}
-  platform::TModalResult Ask(const AskedBox& Box) override {
-    const platform::TModalResult answer = caller_.Ask(Box);
+  BoxAnswer Ask(const AskedBox& Box) override {
+    const BoxAnswer answer = caller_.Ask(Box);
     shown_.push_back({Box, answer});
     return answer;
   }
@@ -79,6 +74,21 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
 
 }  // namespace
 
+std::string UnicodeName(std::uint32_t CodePoint) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(CodePoint));
+  return name;
+}
+
+ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked) {
+  ScrubRequest request;
+  request.CommStr = std::move(CommStr);
+  request.ListLineBreaks = true;
+  request.Page = &Page;
+  request.Asked = Asked;
+  return request;
+}
+
 std::string OneLine(std::string Text) {
   for (char& c : Text)
     if (c == '\r' || c == '\n') c = ' ';
@@ -110,3 +120,5 @@ ScrubResult Scrub(const ScrubRequest& Request) noexcept {
   }
   return result;
 }
+
+}  // namespace scrub

@@ -1,3 +1,4 @@
+// The chain of stages that takes the run's text from its source to its sink (TextPass.h).
 #include "TextPass.h"
 
 #include <optional>
@@ -9,6 +10,8 @@
 #include "platform/CodePage.h"
 #include "scrub/Failures.h"
 #include "scrub/WindowStage.h"
+
+namespace scrub {
 
 namespace {
 
@@ -115,3 +118,5 @@ bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, 
     if (window.Passed() > 0) throw std::logic_error("a window passed text before it fell back");
   }
 }
+
+}  // namespace scrub

@@ -13,6 +13,8 @@ namespace platform {
 class CodePage;
 }
 
+namespace scrub {
+
 struct TextChain {
   const RunOptions& Options;
   const PairTable& Pairs;
@@ -29,3 +31,5 @@ struct TextChain {
 // stopped the run (what Sink received is then no output).
 bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, RunStatus& Status,
                   Prompt& Asked);
+
+}  // namespace scrub

@@ -8,6 +8,8 @@
 #include "engine/Search.h"
 #include "platform/Strings.h"
 
+namespace scrub {
+
 namespace {
 
 constexpr std::uint64_t kNotFound = std::numeric_limits<std::uint64_t>::max();
@@ -163,3 +165,5 @@ WindowOutcome WindowStage::Finish() const {
   outcome.StartPosBeyondEnd = checkPos_ && seen_ < static_cast<std::uint64_t>(options_.StartPos);
   return outcome;
 }
+
+}  // namespace scrub

@@ -1,5 +1,5 @@
 // The desktop without a display: boxes told on standard error and answered by their rules.
-#include "platform/desktop/HeadlessDesktop.h"
+#include "desktop/HeadlessDesktop.h"
 
 #include "platform/desktop/BoxRules.h"
 

@@ -1,6 +1,6 @@
 // The Qt desktop: the form window, the error boxes drawn from their rules, the timer and the
 // loop, on Qt 6 Widgets.
-#include "platform/desktop/QtDesktop.h"
+#include "desktop/QtDesktop.h"
 
 #include "platform/CodePage.h"
 #include "platform/desktop/BoxRules.h"

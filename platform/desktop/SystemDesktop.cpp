@@ -2,8 +2,8 @@
 #include <memory>
 
 #include "platform/desktop/Desktop.h"
-#include "platform/desktop/HeadlessDesktop.h"
-#include "platform/desktop/NativeDesktop.h"
+#include "desktop/HeadlessDesktop.h"
+#include "desktop/NativeDesktop.h"
 
 namespace platform {
 

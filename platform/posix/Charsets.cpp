@@ -1,5 +1,5 @@
 // The Windows code pages Linux can carry without a locale, and iconv one character at a time.
-#include "platform/posix/Charsets.h"
+#include "posix/Charsets.h"
 
 #include <algorithm>
 #include <cassert>

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "platform/CodePage.h"
-#include "platform/posix/Charsets.h"
+#include "posix/Charsets.h"
 
 namespace platform {
 

@@ -1,3 +1,4 @@
+// The file handle on Linux: a file descriptor, and its close (FileHandle.h).
 #include <cerrno>
 
 #include "platform/FileHandle.h"

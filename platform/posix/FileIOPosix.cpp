@@ -1,3 +1,4 @@
+// Files read and written in bytes on Linux, regular files only (FileIO.h).
 #include "platform/FileIO.h"
 
 #include <fcntl.h>
@@ -13,8 +14,8 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
-#include "platform/ReplaceThroughTemporary.h"
-#include "platform/TemporaryFiles.h"
+#include "ReplaceThroughTemporary.h"
+#include "TemporaryFiles.h"
 #include "platform/posix/SystemCalls.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 // The Linux side's own desktop: Qt, when the program is built with it.
-#include "platform/desktop/NativeDesktop.h"
+#include "desktop/NativeDesktop.h"
 
 #ifdef QUILLOMAR_WITH_QT
-#include "platform/desktop/QtDesktop.h"
+#include "desktop/QtDesktop.h"
 #endif
 
 namespace platform {

@@ -1,3 +1,4 @@
+// The process on Linux: what it needs before a run starts and how it answers a user (Process.h).
 #include "platform/Process.h"
 
 #include <signal.h>

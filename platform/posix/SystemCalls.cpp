@@ -1,3 +1,4 @@
+// Every file-system call of the Linux side, retried when a signal interrupts it (SystemCalls.h).
 #include "platform/posix/SystemCalls.h"
 
 #include <fcntl.h>

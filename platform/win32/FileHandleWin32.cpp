@@ -1,3 +1,4 @@
+// The file handle on Windows: a HANDLE, and its close (FileHandle.h).
 #include "platform/FileHandle.h"
 
 #include "platform/win32/SystemCalls.h"

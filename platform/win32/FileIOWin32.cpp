@@ -12,8 +12,8 @@
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
 #include "platform/FileRoutines.h"
-#include "platform/ReplaceThroughTemporary.h"
-#include "platform/TemporaryFiles.h"
+#include "ReplaceThroughTemporary.h"
+#include "TemporaryFiles.h"
 #include "platform/win32/SystemCalls.h"
 
 namespace platform {

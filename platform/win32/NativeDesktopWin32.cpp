@@ -1,6 +1,6 @@
 // The Windows side's own desktop: the Win32 API.
-#include "platform/desktop/NativeDesktop.h"
-#include "platform/win32/Win32Desktop.h"
+#include "desktop/NativeDesktop.h"
+#include "win32/Win32Desktop.h"
 
 namespace platform {
 

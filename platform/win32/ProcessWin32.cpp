@@ -1,3 +1,5 @@
+// The process on Windows: what it needs before a run starts and how it answers a user
+// (Process.h).
 #include "platform/Process.h"
 
 #include <stdexcept>

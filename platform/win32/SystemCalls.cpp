@@ -1,3 +1,5 @@
+// Every file-system call of the Windows side, wide and on the \\?\ form of its path
+// (SystemCalls.h).
 #include "platform/win32/SystemCalls.h"
 
 namespace platform::win32 {

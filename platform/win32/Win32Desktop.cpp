@@ -1,4 +1,6 @@
-#include "platform/win32/Win32Desktop.h"
+// The desktop on Windows with the Win32 API alone: the form's window, its label, the error boxes
+// and the timer (Win32Desktop.h).
+#include "win32/Win32Desktop.h"
 
 #include <algorithm>
 #include <span>

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/FormFixture.h"
+
+using namespace scrub;
 
 using platform::TModalResult;
 using platform::TMsgDlgButtons;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "tests/support/FormFixture.h"
+
+using namespace app;
+
+using namespace scrub;
 
 TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
   InProcessRun run("Hello=Bye|World=Earth");

@@ -20,13 +20,15 @@
 #include <vector>
 
 #include "platform/CodePage.h"
-#include "platform/desktop/BoxRules.h"
+#include "scrub/BoxButtons.h"
 #include "scrub/Scrub.h"
 #include "tests/fuzz/PlainPairsReference.h"
 #include "tests/support/RecordedPrompt.h"
 
+using namespace scrub;
+
 using platform::CodePage;
-using platform::TModalResult;
+using scrub::BoxAnswer;
 
 namespace {
 
@@ -56,7 +58,7 @@ struct Outcome {
 };
 
 Outcome Run(const std::string& commStr, const std::string& text, const CodePage& page,
-            const std::vector<TModalResult>& answers) {
+            const std::vector<BoxAnswer>& answers) {
   RecordedPrompt prompt(answers);
   ScrubRequest request;
   request.CommStr = commStr;
@@ -91,12 +93,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > (1 << 16)) return -1;  // pairs could grow a longer text past any memory
   const CodePage& page = Choose(size > 0 ? data[0] & 3 : 0);
-  std::vector<TModalResult> answers;
+  std::vector<BoxAnswer> answers;
   for (int shift = 0; size > 1 && shift < 6; shift += 2) {
     const unsigned a = (data[1] >> shift) & 3;
     if (a == 0) break;
-    answers.push_back(a == 1 ? TModalResult::mrOk : a == 2 ? TModalResult::mrAbort
-                                                           : TModalResult::mrRetry);
+    answers.push_back(a == 1 ? BoxAnswer::Ok : a == 2 ? BoxAnswer::Abort
+                                                           : BoxAnswer::Retry);
   }
   const std::string rest =
       size > 3 ? std::string(reinterpret_cast<const char*>(data) + 3, size - 3) : std::string();
@@ -120,8 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < r.Boxes.size(); ++i) {
     if (r.Boxes[i].Box.Text != first.asked[i].Text)
       Broken("the result's boxes are not the ones the prompt was asked", commStr);
-    const TModalResult given =
-        i < answers.size() ? answers[i] : platform::RulesFor(r.Boxes[i].Box.Buttons).Default;
+    const BoxAnswer given =
+        i < answers.size() ? answers[i] : scrub::DefaultAnswer(r.Boxes[i].Box.Buttons);
     if (r.Boxes[i].Answer != given) Broken("a box is kept with another answer than it had", commStr);
   }
   if (!Same(r, Run(commStr, text, page, answers).result))  // (d)

@@ -6,37 +6,39 @@
 #include "platform/CodePage.h"
 #include "scrub/Scrub.h"
 
+using namespace scrub;
+
 namespace model {
 
 namespace {
 
-using platform::TModalResult;
-using platform::TMsgDlgButtons;
+using scrub::BoxAnswer;
+using scrub::BoxButtons;
 
-Buttons ModelButtons(TMsgDlgButtons buttons) {
+Buttons ModelButtons(BoxButtons buttons) {
   switch (buttons) {
-    case TMsgDlgButtons::OK: return Buttons::Ok;
-    case TMsgDlgButtons::OKAbort: return Buttons::OkAbort;
-    case TMsgDlgButtons::AbortRetry: return Buttons::AbortRetry;
+    case BoxButtons::OK: return Buttons::Ok;
+    case BoxButtons::OKAbort: return Buttons::OkAbort;
+    case BoxButtons::AbortRetry: return Buttons::AbortRetry;
   }
   return Buttons::Ok;
 }
 
-TModalResult ProgramAnswer(Button button) {
+BoxAnswer ProgramAnswer(Button button) {
   switch (button) {
-    case Button::Ok: return TModalResult::mrOk;
-    case Button::Abort: return TModalResult::mrAbort;
-    case Button::Retry: return TModalResult::mrRetry;
+    case Button::Ok: return BoxAnswer::Ok;
+    case Button::Abort: return BoxAnswer::Abort;
+    case Button::Retry: return BoxAnswer::Retry;
   }
-  return TModalResult::mrNone;
+  return BoxAnswer::None;
 }
 
 // mrNone stands for an answer no box gives, so that it shows as a difference.
-std::optional<Button> ModelAnswer(TModalResult answer) {
+std::optional<Button> ModelAnswer(BoxAnswer answer) {
   switch (answer) {
-    case TModalResult::mrOk: return Button::Ok;
-    case TModalResult::mrAbort: return Button::Abort;
-    case TModalResult::mrRetry: return Button::Retry;
+    case BoxAnswer::Ok: return Button::Ok;
+    case BoxAnswer::Abort: return Button::Abort;
+    case BoxAnswer::Retry: return Button::Retry;
     default: return std::nullopt;
   }
 }
@@ -52,7 +54,7 @@ bool BoxHas(Buttons buttons, Button button) {
 class AnsweringPrompt final : public Prompt {
  public:
   explicit AnsweringPrompt(const std::vector<Button>& answers) : answers_(answers) {}
-  TModalResult Ask(const AskedBox& box) override {
+  BoxAnswer Ask(const AskedBox& box) override {
     const Buttons buttons = ModelButtons(box.Buttons);
     Button answer = DefaultButton(buttons);
     if (next_ < answers_.size()) {

@@ -6,8 +6,10 @@
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/RecordedPrompt.h"
 
-using platform::TModalResult;
-using platform::TMsgDlgButtons;
+using namespace scrub;
+
+using scrub::BoxAnswer;
+using scrub::BoxButtons;
 using namespace std::string_literals;
 
 namespace {
@@ -33,7 +35,7 @@ struct Read {
   RecordedPrompt prompt;
   ParsedCommand parsed;
 
-  explicit Read(const std::string& commStr, std::vector<TModalResult> answers = {},
+  explicit Read(const std::string& commStr, std::vector<BoxAnswer> answers = {},
                 RunStatus before = {})
       : status(before), prompt(std::move(answers)) {
     parsed = SeparateCommStr(commStr, platform::CodePage::Windows1252(), status, prompt);
@@ -134,11 +136,11 @@ TEST(ProcessControls, DispatchTable) {
 }
 
 TEST(ProcessControls, LoopGuardMessageAndAbort) {
-  const Read read("::XY=b|::SP=::STT", {TModalResult::mrAbort});
+  const Read read("::XY=b|::SP=::STT", {BoxAnswer::Abort});
   ASSERT_EQ(read.prompt.Boxes.size(), 1u);
   const AskedBox& box = read.prompt.Boxes[0];
   EXPECT_EQ(box.Text, expected::CodeNotFoundBox("::XY"));
-  EXPECT_EQ(box.Buttons, TMsgDlgButtons::OKAbort);
+  EXPECT_EQ(box.Buttons, BoxButtons::OKAbort);
   EXPECT_EQ(box.Kind, Error_Type::etTimesThruExceeded);
   EXPECT_EQ(read.status.State, ScrubDefs::ProgState::Error);
   // After Abort every later pair is left as it was.

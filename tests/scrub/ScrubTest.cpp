@@ -9,8 +9,10 @@
 #include "tests/support/ExpectedTexts.h"
 #include "tests/support/RecordedPrompt.h"
 
-using platform::TModalResult;
-using platform::TMsgDlgButtons;
+using namespace scrub;
+
+using scrub::BoxAnswer;
+using scrub::BoxButtons;
 
 namespace {
 
@@ -38,8 +40,8 @@ TEST(Scrub, UnattendedBoxesTakeTheirDefaultsAndAreKeptWithTheirAnswers) {
   // Start text missing (OK, Abort: OK goes on), then the end text (OK).
   const ScrubResult result = Scrub(Request("::STT=zz|::ENT=qq|a=b", "xay"));
   ASSERT_EQ(result.Boxes.size(), 2u);
-  EXPECT_EQ(result.Boxes[0].Box.Buttons, TMsgDlgButtons::OKAbort);
-  EXPECT_EQ(result.Boxes[0].Answer, TModalResult::mrOk);
+  EXPECT_EQ(result.Boxes[0].Box.Buttons, BoxButtons::OKAbort);
+  EXPECT_EQ(result.Boxes[0].Answer, BoxAnswer::Ok);
   EXPECT_EQ(result.Boxes[1].Box.Text, expected::EndTextNotFoundBox("qq"));
   ASSERT_TRUE(result.Output);
   EXPECT_EQ(*result.Output, "xby");
@@ -47,7 +49,7 @@ TEST(Scrub, UnattendedBoxesTakeTheirDefaultsAndAreKeptWithTheirAnswers) {
 }
 
 TEST(Scrub, AbortWhileTheCommandStringIsReadTakesNoText) {
-  RecordedPrompt prompt({TModalResult::mrAbort});
+  RecordedPrompt prompt({BoxAnswer::Abort});
   ScrubRequest request = Request("::XY=b|a=b", "xay", &prompt);
   bool taken = false;
   request.InputText = [&taken] {
@@ -65,7 +67,7 @@ TEST(Scrub, AbortWhileTheCommandStringIsReadTakesNoText) {
 }
 
 TEST(Scrub, AbortAtTheWindowReadsTheTextButGivesNoOutput) {
-  RecordedPrompt prompt({TModalResult::mrAbort});
+  RecordedPrompt prompt({BoxAnswer::Abort});
   const ScrubResult result = Scrub(Request("::STT=zz|a=b", "xay", &prompt));
   EXPECT_TRUE(result.TextRead);
   EXPECT_FALSE(result.Output);

@@ -3,6 +3,8 @@
 #include "tests/support/ExpectedTexts.h"
 #include "scrub/RunData.h"
 
+using namespace scrub;
+
 namespace {
 
 // The status file's bytes: each line ends with CR LF, the last one too.

@@ -24,6 +24,8 @@
 #include "tests/support/RecordedPrompt.h"
 #include "tests/support/WindowThroughScrub.h"
 
+using namespace scrub;
+
 namespace {
 
 const std::string kText = "Ab\r\ncD\r\nEf\r\ngH\r\n";

@@ -8,8 +8,10 @@
 #include "tests/support/RecordedPrompt.h"
 #include "tests/support/WindowThroughScrub.h"
 
-using platform::TModalResult;
-using platform::TMsgDlgButtons;
+using namespace scrub;
+
+using scrub::BoxAnswer;
+using scrub::BoxButtons;
 using through_scrub::CutWindow;
 
 namespace {
@@ -20,11 +22,11 @@ struct WindowCase {
   std::string startText, endText;
   std::int32_t startPos = 0, count = 0;
   bool sttCase = true, entCase = true, dialogs = true;
-  std::vector<TModalResult> answers;
+  std::vector<BoxAnswer> answers;
   // expected
   std::string window;
   Error_Type error = Error_Type::etNone;
-  std::vector<TMsgDlgButtons> boxes;
+  std::vector<BoxButtons> boxes;
   ScrubDefs::ProgState state = ScrubDefs::ProgState::Normal;
   FailureValues named;  // what a failure's report names: the search text as it was compared
 };
@@ -33,7 +35,7 @@ struct WindowCase {
 
 TEST(Window, ChoosesTheTextTheOptionsAskFor) {
   using E = Error_Type;
-  using B = TMsgDlgButtons;
+  using B = BoxButtons;
   const WindowCase cases[] = {
       {.name = "no options", .input = "abc\r\n", .window = "abc\r\n"},
       {.name = "start text alone does not cut", .input = "abc\r\n", .startText = "b",
@@ -62,7 +64,7 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
        .sttCase = false, .window = "xyz\r\n", .error = E::etStartSrchFail,
        .boxes = {B::OKAbort}, .named = {"abc"}},
       {.name = "start text not found, Abort", .input = "xyz\r\n", .startText = "q",
-       .endText = "y", .answers = {TModalResult::mrAbort}, .window = "",
+       .endText = "y", .answers = {BoxAnswer::Abort}, .window = "",
        .error = E::etStartSrchFail, .boxes = {B::OKAbort}, .state = ScrubDefs::ProgState::Error,
        .named = {"q"}},
       {.name = "start text not found, end text found", .input = "abcdef\r\n", .startText = "zz",
@@ -97,7 +99,7 @@ TEST(Window, ChoosesTheTextTheOptionsAskFor) {
     EXPECT_EQ(status.ErrorType, c.error);
     EXPECT_EQ(status.State, c.state);
     EXPECT_EQ(status.ErrorValues, c.named);
-    std::vector<TMsgDlgButtons> shown;
+    std::vector<BoxButtons> shown;
     for (const auto& b : prompt.Boxes) shown.push_back(b.Buttons);
     EXPECT_EQ(shown, c.boxes);
   }

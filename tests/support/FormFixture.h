@@ -22,7 +22,7 @@ class InProcessRun {
   ~InProcessRun();
 
   ScriptedDesktop& Desktop() { return *desktop_; }
-  TQuillomarForm& Form() { return *form_; }
+  app::TQuillomarForm& Form() { return *form_; }
   std::string File(const std::string& name) const { return folder_.File(name); }
   // Creates the form (start-up) and runs the loop until the program closes.
   void Start();
@@ -33,5 +33,5 @@ class InProcessRun {
   platform::CommandLineArgument commandString_;
   ScriptedDesktop* desktop_ = nullptr;
   std::unique_ptr<platform::TApplication> app_;
-  std::unique_ptr<TQuillomarForm> form_;
+  std::unique_ptr<app::TQuillomarForm> form_;
 };

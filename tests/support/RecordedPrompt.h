@@ -8,24 +8,24 @@
 
 #include "scrub/Prompt.h"
 
-class RecordedPrompt final : public Prompt {
+class RecordedPrompt final : public scrub::Prompt {
  public:
-  explicit RecordedPrompt(std::vector<platform::TModalResult> Answers = {})
+  explicit RecordedPrompt(std::vector<scrub::BoxAnswer> Answers = {})
       : answers_(Answers.begin(), Answers.end()) {}
 
-  platform::TModalResult Ask(const AskedBox& Box) override {
+  scrub::BoxAnswer Ask(const scrub::AskedBox& Box) override {
     Boxes.push_back(Box);
-    if (answers_.empty()) return UnattendedPrompt().Ask(Box);
-    const platform::TModalResult answer = answers_.front();
+    if (answers_.empty()) return scrub::UnattendedPrompt().Ask(Box);
+    const scrub::BoxAnswer answer = answers_.front();
     answers_.pop_front();
     return answer;
   }
 
   void WindowWished(std::optional<bool> Visible) override { Wishes.push_back(Visible); }
 
-  std::vector<AskedBox> Boxes;
+  std::vector<scrub::AskedBox> Boxes;
   std::vector<std::optional<bool>> Wishes;  // each WindowWished, in order
 
  private:
-  std::deque<platform::TModalResult> answers_;
+  std::deque<scrub::BoxAnswer> answers_;
 };

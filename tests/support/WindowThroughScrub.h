@@ -28,8 +28,9 @@ inline std::string Written(const std::string& text) {
 
 // The window of Text, or the empty string when a failure stopped the run. Status gets the run's
 // status, Asked the boxes.
-inline std::string CutWindow(const std::string& Text, const RunOptions& Options, RunStatus& Status,
-                             Prompt& Asked, std::size_t PieceSize = kPieceSize) {
+inline std::string CutWindow(const std::string& Text, const scrub::RunOptions& Options,
+                             scrub::RunStatus& Status, scrub::Prompt& Asked,
+                             std::size_t PieceSize = scrub::kPieceSize) {
   std::string command;
   const auto add = [&command](const std::string& element) {
     command += (command.empty() ? "" : "|") + element;
@@ -45,13 +46,13 @@ inline std::string CutWindow(const std::string& Text, const RunOptions& Options,
   if (Options.StrCount != 0) add("::CNT=" + std::to_string(Options.StrCount));
   if (!Options.StopOnError) add("::SOE=F");
 
-  ScrubRequest request;
+  scrub::ScrubRequest request;
   request.CommStr = command;
   request.InputText = [&Text] { return Text; };
   request.PieceSize = PieceSize;
   request.Page = &platform::CodePage::Windows1252();
   request.Asked = &Asked;
-  ScrubResult result = Scrub(request);
+  scrub::ScrubResult result = Scrub(request);
   Status = result.Status;
   return result.Output ? *result.Output : std::string();
 }

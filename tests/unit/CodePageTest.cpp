@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "engine/ReplaceStage.h"
 #include "platform/CodePage.h"
 #include "platform/Strings.h"
+
+using namespace scrub;
 
 using platform::CodePage;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "lib/StringsOps.h"
+#include "scrub/StringsOps.h"
 #include "platform/CodePage.h"
+
+using namespace scrub;
 
 using StringsOps::Explode;
 using V = std::vector<std::string>;

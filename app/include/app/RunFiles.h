@@ -11,6 +11,8 @@
 #include "platform/TextFile.h"
 #include "scrub/RunData.h"
 
+namespace app {
+
 // Where the run's files are, and the command string it was started with.
 struct RunFiles {
   std::string ProgFilePath;  // the program folder, ending with a path separator
@@ -32,7 +34,7 @@ class RunReports {
   void ReserveStatusRoom();
   void WriteDebugTrace();
   // Replaces the status file with the status's lines in one step.
-  void WriteStatusReport(const RunStatus& Status);
+  void WriteStatusReport(const scrub::RunStatus& Status);
 
  private:
   const RunFiles& files_;
@@ -42,3 +44,5 @@ class RunReports {
 
 // What a person reads of an error that stopped the run.
 std::string FailureText(const std::exception& E, const RunFiles& Files);
+
+}  // namespace app

@@ -14,6 +14,8 @@
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
 
+namespace app {
+
 inline constexpr std::string_view DebugName = "DBug.txt";
 inline constexpr std::string_view InFileName = "RawData.txt";
 inline constexpr std::string_view OutFileName = "ModData.txt";
@@ -42,7 +44,7 @@ class TQuillomarForm : public platform::TForm {
 
   const RunFiles& Files() const { return FFiles; }
   // How the run went: its state and the failure its status report names.
-  const RunStatus& Status() const { return FStatus; }
+  const scrub::RunStatus& Status() const { return FStatus; }
 
  protected:
   platform::WindowSpec DescribeWindow() const override;
@@ -50,10 +52,10 @@ class TQuillomarForm : public platform::TForm {
  private:
   // The form's boxes: a beep, then the box at the form's position over the window as the
   // command string wished it.
-  class FormPrompt final : public Prompt {
+  class FormPrompt final : public scrub::Prompt {
    public:
     explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}
-    platform::TModalResult Ask(const AskedBox& Box) override;
+    scrub::BoxAnswer Ask(const scrub::AskedBox& Box) override;
     void WindowWished(std::optional<bool> Visible) override { form_.ShowAsWished(Visible); }
 
    private:
@@ -61,7 +63,7 @@ class TQuillomarForm : public platform::TForm {
   };
 
   void ReadAndScrub();
-  void SetState(ScrubDefs::ProgState StateToSet);
+  void SetState(scrub::ScrubDefs::ProgState StateToSet);
   void ShowAsWished(const std::optional<bool>& Visible);
   // The beep for an error, then the status file.
   void WriteStatusReport();
@@ -69,12 +71,14 @@ class TQuillomarForm : public platform::TForm {
   // closed.
   void EndRunAfterError(const std::exception& E);
   // A failure of the program's own (the output held): as its row says, with the form's boxes.
-  platform::TModalResult Fail(Error_Type Kind, const FailureValues& Values = {});
+  scrub::BoxAnswer Fail(scrub::Error_Type Kind, const scrub::FailureValues& Values = {});
 
   platform::CommandLineArgument FCommandString;
   RunFiles FFiles;
-  RunOptions FOptions;
-  RunStatus FStatus;
+  scrub::RunOptions FOptions;
+  scrub::RunStatus FStatus;
   FormPrompt FPrompt{*this};
   RunReports FReports{FFiles};
 };
+
+}  // namespace app

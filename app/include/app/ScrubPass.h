@@ -14,6 +14,8 @@
 #include "scrub/Scrub.h"
 #include "scrub/TextStream.h"
 
+namespace app {
+
 // The input file as the scrub reads it: opened once, when the scrub first takes the text, and
 // rewound, never opened by its name again, when the window falls back to the text's start, so
 // that both passes read one file. The run checks at its end that the file was not changed
@@ -22,7 +24,7 @@ class InputFile {
  public:
   explicit InputFile(std::string Path) : path_(std::move(Path)) {}
   // The text from its start.
-  std::unique_ptr<TextSource> Open();
+  std::unique_ptr<scrub::TextSource> Open();
   // Raises, naming the file, when it changed while it was read. Nothing to check when it was
   // never opened.
   void CheckUnchanged() const;
@@ -36,7 +38,7 @@ class InputFile {
 // filled piece by piece, which becomes the file only when saved. A run that does not save it
 // leaves the old file as it was. A failure to write is kept for Save, so that the boxes of the
 // run come first, as they did when the output was written only at the end.
-class OutputFile final : public TextSink {
+class OutputFile final : public scrub::TextSink {
  public:
   explicit OutputFile(std::string Path) : path_(std::move(Path)) {}
   void Write(std::string_view Piece) override;
@@ -51,5 +53,7 @@ class OutputFile final : public TextSink {
 
 // The scrub of the run's command string and input file, its boxes asked through Asked and its
 // output written into Output.
-ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Input,
-                            OutputFile& Output);
+scrub::ScrubRequest ProgramRequest(const RunFiles& Files, scrub::Prompt& Asked, InputFile& Input,
+                                   OutputFile& Output);
+
+}  // namespace app

@@ -1,4 +1,5 @@
-// The exclusive open of a file for reading and writing, with no sharing, as the in-use test needs.
+// The in-use test: whether another process holds a file, by the exclusive open of it for reading
+// and writing, with no sharing.
 #pragma once
 
 #include <string>
@@ -12,5 +13,9 @@ namespace platform {
 // or holds a lock on it. Windows refuses such an open itself (share mode 0); Linux has no share
 // modes, so other holders are looked for instead.
 FileHandle CreateFileExclusive(const std::string& FileName);
+
+// True when the file exists and cannot be opened exclusively (CreateFileExclusive): another
+// process has it, or it may not be written. A file that does not exist is not in use.
+bool FileInUse(const std::string& FileName);
 
 }  // namespace platform

@@ -12,6 +12,8 @@ namespace platform {
 class CodePage;
 }
 
+namespace scrub {
+
 inline constexpr int MaxTimesThru = 6;
 inline constexpr std::string_view CtrlPrefix = "::";
 inline constexpr int CtrlPrefixLen = 2;
@@ -32,3 +34,5 @@ RunOptions StartOptions(std::string_view CommStr);
 // pairs stay as stored. A number option that is no 32-bit integer raises EConvertError.
 ParsedCommand SeparateCommStr(const std::string& CommStr, const platform::CodePage& Page,
                               RunStatus& Status, Prompt& Asked);
+
+}  // namespace scrub

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace scrub {
+
 // "::CR" is a carriage return, "::NUL" nothing at all, and so on.
 struct ControlCode {
   std::string_view Letters;    // what the code's first letters must be, in capitals
@@ -24,3 +26,5 @@ struct OptionCode {
 // The code whose letters begin Code (the text after a "::"), or nullptr.
 const ControlCode* FindControlCode(std::string_view Code);
 const OptionCode* FindOptionCode(std::string_view Code);
+
+}  // namespace scrub

@@ -5,6 +5,10 @@
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
 
-// Returns the answer of the box, mrNone when none was shown.
-platform::TModalResult Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
-                            const RunOptions& Options, Prompt& Asked);
+namespace scrub {
+
+// Returns the answer of the box, BoxAnswer::None when none was shown.
+BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
+               const RunOptions& Options, Prompt& Asked);
+
+}  // namespace scrub

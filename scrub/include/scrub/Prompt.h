@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/desktop/BoxButtons.h"
+#include "scrub/BoxButtons.h"
 #include "scrub/RunErrors.h"
+
+namespace scrub {
 
 struct AskedBox {
   Error_Type Kind;
-  platform::TMsgDlgButtons Buttons;
+  BoxButtons Buttons;
   std::string Text;  // the lines joined with CR LF, none at the end
   // The window as the command string wished it when the box came (::VIS): a window asked for
   // shows under the box.
@@ -19,7 +21,7 @@ struct AskedBox {
 
 class Prompt {
  public:
-  virtual platform::TModalResult Ask(const AskedBox& Box) = 0;
+  virtual BoxAnswer Ask(const AskedBox& Box) = 0;
   // The command string has been read and the text is about to be taken: the window as the
   // command string wished it (::VIS), so that a window asked for is there while a long text is
   // worked, not only with the first box.
@@ -32,5 +34,7 @@ class Prompt {
 // Answers every box with its default button, as a run with nobody at the screen does.
 class UnattendedPrompt final : public Prompt {
  public:
-  platform::TModalResult Ask(const AskedBox& Box) override;
+  BoxAnswer Ask(const AskedBox& Box) override;
 };
+
+}  // namespace scrub

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "lib/ScrubDefs.h"
+#include "scrub/ScrubDefs.h"
 #include "scrub/RunErrors.h"
+
+namespace scrub {
 
 // One slot of the pair table: the text to search for and its replacement.
 struct Str_Pair {
@@ -43,4 +45,12 @@ struct RunStatus {
   bool Stopped() const { return State == ScrubDefs::ProgState::Error; }
   // The lines of the status file, "SUCCESS" or "ERROR" first.
   std::vector<std::string> Lines() const { return StatusLines(ErrorType, ErrorValues); }
+  // The status file's bytes: each line ending CR LF.
+  std::string Text() const {
+    std::string text;
+    for (const std::string& line : Lines()) text += line + "\r\n";
+    return text;
+  }
 };
+
+}  // namespace scrub

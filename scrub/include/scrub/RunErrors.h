@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/BoxButtons.h"
+#include "scrub/BoxButtons.h"
+
+namespace scrub {
 
 // The run's error kind; the status file reports the last one set.
 enum class Error_Type {
@@ -41,7 +43,7 @@ enum class Reported {
 // A failure's box: its buttons and its lines, each "{}" standing for the next of the failure's
 // values (a search text, a code, a character and its code page).
 struct FailureBox {
-  platform::TMsgDlgButtons Buttons;
+  BoxButtons Buttons;
   std::vector<std::string_view> Lines;
 };
 
@@ -62,3 +64,5 @@ using FailureValues = std::vector<std::string>;
 std::string BoxText(const FailureBox& Box, const FailureValues& Values);
 // The status file's lines for a kind, with the failure's values in place.
 std::vector<std::string> StatusLines(Error_Type Kind, const FailureValues& Values);
+
+}  // namespace scrub

@@ -19,6 +19,8 @@ namespace platform {
 class CodePage;
 }
 
+namespace scrub {
+
 // A character of the command string that the caller's code page could not carry: the caller
 // has "?" in its place, so none of the string may be used.
 struct UncarriedCharacter {
@@ -49,7 +51,7 @@ struct ScrubRequest {
 
 struct ShownBox {
   AskedBox Box;
-  platform::TModalResult Answer;
+  BoxAnswer Answer;
 };
 
 struct ScrubResult {
@@ -74,3 +76,13 @@ ScrubResult Scrub(const ScrubRequest& Request) noexcept;
 
 // The message of a run's error as one line of the status file.
 std::string OneLine(std::string Text);
+
+// A character as Unicode names it: U+ and at least four hexadecimal digits.
+std::string UnicodeName(std::uint32_t CodePoint);
+
+// The request of a command string over a text as the program's files hold it (the line-break
+// rule on), in Page, its boxes asked through Asked (none: each answered by its default button).
+// The caller adds the input and, to stream the output, the sink.
+ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked);
+
+}  // namespace scrub

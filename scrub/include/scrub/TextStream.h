@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace scrub {
+
 #ifndef QUILLOMAR_PIECE_SIZE
 #define QUILLOMAR_PIECE_SIZE 65536
 #endif
@@ -56,3 +58,5 @@ class StringSink final : public TextSink {
  private:
   std::string& into_;
 };
+
+}  // namespace scrub

@@ -15,6 +15,8 @@
 
 #include "scrub/RunData.h"
 
+namespace scrub {
+
 // Which window a pass cuts: the one the options ask for, or a fallback after a failure.
 enum class WindowFallback {
   None,
@@ -76,3 +78,5 @@ class WindowStage {
   std::string history_;  // the last bytes before seen_, for a match across pieces
   std::string view_;
 };
+
+}  // namespace scrub

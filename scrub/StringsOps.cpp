@@ -1,8 +1,11 @@
-#include "lib/StringsOps.h"
+// Explode: a text cut at a separator, in the code page of the run.
+#include "scrub/StringsOps.h"
 
 #include <algorithm>
 
 #include "platform/CodePage.h"
+
+namespace scrub {
 
 namespace StringsOps {
 namespace {
@@ -42,3 +45,5 @@ std::vector<std::string> Explode(std::string_view separator, std::string_view s,
 }
 
 }  // namespace StringsOps
+
+}  // namespace scrub

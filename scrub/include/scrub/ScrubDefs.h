@@ -1,7 +1,9 @@
-// Names shared by the program: the program states and their words.
+// The program states and their words: the state a run carries in its data (RunData).
 #pragma once
 
 #include <string_view>
+
+namespace scrub {
 
 namespace ScrubDefs {
 
@@ -15,3 +17,5 @@ inline constexpr std::string_view ErrorState = "ERROR";
 inline constexpr std::string_view ScrubAllState = "SCRUBALL";
 
 }  // namespace ScrubDefs
+
+}  // namespace scrub

@@ -34,7 +34,7 @@
 
 #include "platform/FileHandle.h"
 #include "platform/FileIO.h"
-#include "platform/TemporaryFiles.h"
+#include "TemporaryFiles.h"
 
 namespace platform {
 

@@ -10,6 +10,8 @@ namespace platform {
 class CodePage;
 }
 
+namespace scrub {
+
 namespace StringsOps {
 
 inline constexpr char cQD = '"';
@@ -36,3 +38,5 @@ std::vector<std::string> Explode(std::string_view separator, std::string_view s,
                                  const platform::CodePage& Page);
 
 }  // namespace StringsOps
+
+}  // namespace scrub
