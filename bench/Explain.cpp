@@ -125,13 +125,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string piece(pieceSize, '\0'), out;
+  engine::Piece given;
   std::size_t bytesIn = 0, bytesOut = 0, pieces = 0;
   const auto start = std::chrono::steady_clock::now();
   while (text.read(piece.data(), static_cast<std::streamsize>(pieceSize)) || text.gcount() > 0) {
     const auto got = static_cast<std::size_t>(text.gcount());
     bytesIn += got;
     ++pieces;
-    bytesOut += sequence.Pass(std::string_view(piece.data(), got)).size();
+    sequence.Take(std::string_view(piece.data(), got), given);
+    bytesOut += given.bytes.size();
   }
   sequence.Finish(out);
   bytesOut += out.size();

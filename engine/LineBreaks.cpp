@@ -75,7 +75,7 @@ void LineBreakStage::Push(std::string_view piece, std::string& out) {
   endsWithEnd_ = out.back() == '\n';
 }
 
-std::string_view LineBreakStage::Pass(std::string_view piece, std::string& scratch) {
+void LineBreakStage::Take(std::string_view piece, Piece& out) {
   if (!closed_ && !heldCr_ && !piece.empty() &&
       !std::memchr(piece.data(), '\0', piece.size())) {
     std::string_view body = piece;
@@ -87,14 +87,14 @@ std::string_view LineBreakStage::Pass(std::string_view piece, std::string& scrat
         anyLine_ = true;
         endsWithEnd_ = body.back() == '\n';
       }
-      return body;
+      out.bytes = body;
+      return;
     }
   }
-  scratch.clear();
-  Push(piece, scratch);
+  Push(piece, out.Make());
+  out.Made();
   // At most a line end for each byte, and the CR held from the piece before.
-  assert(scratch.size() <= 2 * piece.size() + 2);
-  return scratch;
+  assert(out.bytes.size() <= 2 * piece.size() + 2);
 }
 
 void LineBreakStage::Finish(std::string& out) {
@@ -103,5 +103,7 @@ void LineBreakStage::Finish(std::string& out) {
   if (anyLine_ && !endsWithEnd_) out += "\r\n";
   *this = LineBreakStage();
 }
+
+static_assert(TextStage<LineBreakStage>);
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 #include "ByteRuns.h"
 #include "engine/Search.h"
@@ -253,10 +254,15 @@ void ReplaceSequenceStage::Finish(std::string& out) {
     std::visit(
         [&](auto& s) {
           s.PushInPlace(piece_, spare_, false);
-          s.Finish(piece_);
+          if constexpr (std::is_same_v<std::decay_t<decltype(s)>, ByteRunStage>)
+            s.Finish();
+          else
+            s.Finish(piece_);
         },
         stage);
   out.append(piece_);
 }
+
+static_assert(TextStage<ReplaceSequenceStage>);
 
 }  // namespace engine

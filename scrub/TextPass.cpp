@@ -38,52 +38,52 @@ class Pass {
       if (textLines_.Closed() || window_.Settled()) break;
     }
     if (chain_.ListLineBreaks) {
-      lines_.clear();
       textLines_.Finish(lines_);
-      ThroughWindow(lines_, Sink);
+      ThroughWindow(lines_.bytes, Sink);
     }
-    const WindowOutcome outcome = window_.Finish();
+    window_.Finish(windowOut_);
+    const WindowOutcome outcome = window_.Outcome();
     // The stages after the window hand on what they held. A pass that must be run again let
     // nothing through, so its stages hold nothing.
-    pairsOut_.clear();
     pairs_->Finish(pairsOut_);
-    Output(pairsOut_, Sink, true);
+    Output(pairsOut_.bytes, Sink);
+    if (chain_.ListLineBreaks) {
+      outputLines_.Finish(outLines_);
+      if (!outLines_.bytes.empty()) Sink.Write(outLines_.bytes);
+    }
     return outcome;
   }
 
   const WindowStage& Stage() const { return window_; }
 
  private:
-  // Each stage passes a piece on as it is where it changes nothing, or as its own buffer holds
-  // it: the buffers are reused from piece to piece.
+  // Each stage passes a piece on as it is where it changes nothing, or as a buffer reused from
+  // piece to piece holds it.
   void Through(std::string_view piece, TextSink& Sink) {
-    ThroughWindow(chain_.ListLineBreaks ? textLines_.Pass(piece, lines_) : piece, Sink);
+    if (chain_.ListLineBreaks) {
+      textLines_.Take(piece, lines_);
+      piece = lines_.bytes;
+    }
+    ThroughWindow(piece, Sink);
   }
   void ThroughWindow(std::string_view piece, TextSink& Sink) {
-    const std::string_view inWindow = window_.Pass(piece, windowOut_);
-    pairsOut_.clear();
-    pairs_->Push(inWindow, pairsOut_);
-    Output(pairsOut_, Sink, false);
+    window_.Take(piece, windowOut_);
+    pairs_->Take(windowOut_.bytes, pairsOut_);
+    Output(pairsOut_.bytes, Sink);
   }
-  void Output(const std::string& piece, TextSink& Sink, bool last) {
-    std::string_view out = piece;
-    if (chain_.ListLineBreaks && last) {
-      outLines_.clear();
-      outputLines_.Push(piece, outLines_);
-      outputLines_.Finish(outLines_);
-      out = outLines_;
-    } else if (chain_.ListLineBreaks) {
-      out = outputLines_.Pass(piece, outLines_);
+  void Output(std::string_view piece, TextSink& Sink) {
+    if (chain_.ListLineBreaks) {
+      outputLines_.Take(piece, outLines_);
+      piece = outLines_.bytes;
     }
-    if (!out.empty()) Sink.Write(out);
+    if (!piece.empty()) Sink.Write(piece);
   }
-
   const TextChain& chain_;
   WindowStage window_;
   std::vector<engine::Replacement> replacements_;
   std::optional<engine::ReplaceSequenceStage> pairs_;
   engine::LineBreakStage textLines_, outputLines_;
-  std::string lines_, windowOut_, pairsOut_, outLines_;
+  engine::Piece lines_, windowOut_, pairsOut_, outLines_;
 };
 
 }  // namespace

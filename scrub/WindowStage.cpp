@@ -133,7 +133,7 @@ void WindowStage::Push(std::string_view piece, std::string& out) {
   }
 }
 
-std::string_view WindowStage::Pass(std::string_view piece, std::string& scratch) {
+void WindowStage::Take(std::string_view piece, engine::Piece& out) {
   // The whole piece lies in the window only while the window's end lies at or past the piece's
   // end; a window that closed before seen_ takes none of it.
   if (!startText_.open && !endText_.open && windowBegin_ <= seen_ && decided_ == seen_ &&
@@ -141,11 +141,11 @@ std::string_view WindowStage::Pass(std::string_view piece, std::string& scratch)
     seen_ += piece.size();
     decided_ = seen_;
     passed_ += piece.size();
-    return piece;
+    out.bytes = piece;
+    return;
   }
-  scratch.clear();
-  Push(piece, scratch);
-  return scratch;
+  Push(piece, out.Make());
+  out.Made();
 }
 
 bool WindowStage::Settled() const {
@@ -153,7 +153,7 @@ bool WindowStage::Settled() const {
          (!checkPos_ || seen_ >= static_cast<std::uint64_t>(options_.StartPos));
 }
 
-WindowOutcome WindowStage::Finish() const {
+WindowOutcome WindowStage::Outcome() const {
   WindowOutcome outcome;
   if (seen_ == 0) {
     outcome.TextEmpty = true;
@@ -165,5 +165,7 @@ WindowOutcome WindowStage::Finish() const {
   outcome.StartPosBeyondEnd = checkPos_ && seen_ < static_cast<std::uint64_t>(options_.StartPos);
   return outcome;
 }
+
+static_assert(engine::TextStage<WindowStage>);
 
 }  // namespace scrub

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Stage.h"
+
 namespace engine {
 
 // The rule over a text that arrives in pieces: what comes out, piece after piece, is the whole
@@ -15,14 +17,19 @@ class LineBreakStage {
  public:
   // Appends to out what the piece settles.
   void Push(std::string_view piece, std::string& out);
-  // What the piece settles, as Push gives it: most pieces are already so and come back as they
-  // are (less a CR held at their end); the others are made in scratch.
-  std::string_view Pass(std::string_view piece, std::string& scratch);
+  // What the piece settles, as Push gives it: most pieces are already so and are handed on as
+  // they are (less a CR held at their end); the others are made in out's buffer.
+  void Take(std::string_view piece, Piece& out);
   // Appends the rest: the held CR's line end, or the line end of a last line without one. The
   // stage can then start a new text.
   void Finish(std::string& out);
+  void Finish(Piece& out) {
+    Finish(out.Make());
+    out.Made();
+  }
   // A NUL has passed: nothing more of the text is taken.
   bool Closed() const { return closed_; }
+  bool Settled() const { return closed_; }
 
  private:
   void Emit(std::string_view bytes, std::string& out);

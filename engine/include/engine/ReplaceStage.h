@@ -18,6 +18,7 @@
 #include "engine/CaseFolding.h"
 #include "engine/Policy.h"
 #include "engine/Replace.h"
+#include "engine/Stage.h"
 
 namespace engine {
 
@@ -97,7 +98,8 @@ class ByteRunStage {
  public:
   explicit ByteRunStage(const ByteTable& table) : table_(table) {}
   void PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul);
-  void Finish(std::string&) { nulPassed_ = false; }
+  // Nothing is held back: the stage only starts a new text.
+  void Finish() { nulPassed_ = false; }
   const ByteTable& Table() const { return table_; }
   ByteTable& Table() { return table_; }
   const PathCounters& Counters() const { return counters_; }
@@ -115,9 +117,14 @@ class ReplaceSequenceStage {
  public:
   ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase);
 
-  void Push(std::string_view piece, std::string& out);
   // What the piece settles, in a buffer of the sequence's own, valid until the next call.
-  std::string_view Pass(std::string_view piece);
+  void Take(std::string_view piece, Piece& out) { out.bytes = Pass(piece); }
+  void Finish(Piece& out) {
+    Finish(out.Make());
+    out.Made();
+  }
+  // The same appended to a string.
+  void Push(std::string_view piece, std::string& out);
   void Finish(std::string& out);
 
   // The paths the whole sequence took since it was made: its stages' and its own.
@@ -136,6 +143,8 @@ class ReplaceSequenceStage {
   std::vector<StageInfo> Stages() const;
 
  private:
+  std::string_view Pass(std::string_view piece);
+
   std::vector<std::variant<ReplaceStage, ByteRunStage>> stages_;
   std::string piece_, spare_;  // the piece as the stages change it, and room for one that grows
   bool putsNul_ = false;              // some replacement puts a NUL into the text

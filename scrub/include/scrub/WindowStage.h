@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Stage.h"
 #include "scrub/RunData.h"
 
 namespace scrub {
@@ -39,11 +40,13 @@ class WindowStage {
   // Appends to out the part of the piece inside the window.
   void Push(std::string_view piece, std::string& out);
   // The part of the piece inside the window: the piece itself when all of it is (and no search
-  // is open), else made in scratch.
-  std::string_view Pass(std::string_view piece, std::string& scratch);
+  // is open), else made in out's buffer.
+  void Take(std::string_view piece, engine::Piece& out);
+  // The window holds nothing back at the end: what it found shows in Outcome().
+  void Finish(engine::Piece& out) { out.bytes = {}; }
   // Nothing after this point of the text can change the window's output or its outcome.
   bool Settled() const;
-  WindowOutcome Finish() const;
+  WindowOutcome Outcome() const;
 
   // Whether a missing start text or a start position beyond the end changes the window's output
   // (a second pass), or the window is the whole text anyway.
