@@ -1,8 +1,8 @@
 // The chain of stages that takes the run's text from its source to its sink (TextPass.h).
 #include "TextPass.h"
 
-#include <optional>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "engine/LineBreaks.h"
@@ -15,75 +15,93 @@ namespace scrub {
 
 namespace {
 
+using Stage = std::variant<engine::LineBreakStage, WindowStage, engine::ReplaceSequenceStage>;
+
 // One pass from the text's start; returns what its end showed about the window.
 class Pass {
  public:
-  Pass(const TextChain& Chain, WindowFallback Fallback)
-      : chain_(Chain), window_(Chain.Options, Fallback) {
+  Pass(const TextChain& Chain, WindowFallback Fallback) {
     for (int i = 0; i < MaxPair; ++i) {
       const Str_Pair& pair = Chain.Pairs[static_cast<std::size_t>(i)];
       // A pair with an empty left string replaces nothing.
       if (!pair.pLeftStr.empty()) replacements_.push_back({pair.pLeftStr, pair.pRightStr});
     }
-    pairs_.emplace(replacements_, Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page);
+    // The line-break rule, the window, the pairs in table order, the line-break rule again.
+    stages_.reserve(4);
+    if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
+    window_ = stages_.size();
+    stages_.emplace_back(std::in_place_type<WindowStage>, Chain.Options, Fallback);
+    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, replacements_,
+                         Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page);
+    if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
+    given_.resize(stages_.size());
+    // The first stage whose being settled ends the reading: one before which no stage has
+    // anything to tell at the end, as the rest of the text could change what it tells.
+    for (const Stage& stage : stages_) {
+      ++stopsReading_;
+      if (std::visit([](const auto& s) { return Tells(s); }, stage)) break;
+    }
+    pieceSize_ = Chain.PieceSize;
   }
 
   WindowOutcome Run(TextSource& Source, TextSink& Sink) {
-    std::vector<char> buffer(chain_.PieceSize);
+    std::vector<char> buffer(pieceSize_);
     for (;;) {
       const std::size_t n = Source.Read(buffer.data(), buffer.size());
       if (n == 0) break;
-      Through(std::string_view(buffer.data(), n), Sink);
-      // What follows a NUL is no part of the text, and a window that closed takes no more.
-      if (textLines_.Closed() || window_.Settled()) break;
+      Through(0, std::string_view(buffer.data(), n), Sink);
+      if (Settled()) break;
     }
-    if (chain_.ListLineBreaks) {
-      textLines_.Finish(lines_);
-      ThroughWindow(lines_.bytes, Sink);
+    // Each stage in turn hands on what it held, through the stages after it, as its last piece.
+    // A pass that must be run again let nothing through the window, so the stages after it
+    // hold nothing.
+    for (std::size_t i = 0; i < stages_.size(); ++i) {
+      std::visit([&](auto& s) { s.Finish(given_[i]); }, stages_[i]);
+      Through(i + 1, given_[i].bytes, Sink);
     }
-    window_.Finish(windowOut_);
-    const WindowOutcome outcome = window_.Outcome();
-    // The stages after the window hand on what they held. A pass that must be run again let
-    // nothing through, so its stages hold nothing.
-    pairs_->Finish(pairsOut_);
-    Output(pairsOut_.bytes, Sink);
-    if (chain_.ListLineBreaks) {
-      outputLines_.Finish(outLines_);
-      if (!outLines_.bytes.empty()) Sink.Write(outLines_.bytes);
-    }
-    return outcome;
+    return Window().Outcome();
   }
 
-  const WindowStage& Stage() const { return window_; }
+  const WindowStage& Window() const { return std::get<WindowStage>(stages_[window_]); }
 
  private:
-  // Each stage passes a piece on as it is where it changes nothing, or as a buffer reused from
+  template <typename S>
+  static bool Tells(const S&) {
+    return requires(const S& s) { s.Outcome(); };
+  }
+  template <typename S>
+  static bool IsSettled(const S& s) {
+    if constexpr (requires { s.Settled(); })
+      return s.Settled();
+    else
+      return false;
+  }
+
+  // The piece through the stages from the first-th on, each one's output the next one's piece:
+  // a stage passes a piece on as it is where it changes nothing, or as a buffer reused from
   // piece to piece holds it.
-  void Through(std::string_view piece, TextSink& Sink) {
-    if (chain_.ListLineBreaks) {
-      textLines_.Take(piece, lines_);
-      piece = lines_.bytes;
-    }
-    ThroughWindow(piece, Sink);
-  }
-  void ThroughWindow(std::string_view piece, TextSink& Sink) {
-    window_.Take(piece, windowOut_);
-    pairs_->Take(windowOut_.bytes, pairsOut_);
-    Output(pairsOut_.bytes, Sink);
-  }
-  void Output(std::string_view piece, TextSink& Sink) {
-    if (chain_.ListLineBreaks) {
-      outputLines_.Take(piece, outLines_);
-      piece = outLines_.bytes;
+  void Through(std::size_t first, std::string_view piece, TextSink& Sink) {
+    for (std::size_t i = first; i < stages_.size(); ++i) {
+      std::visit([&](auto& s) { s.Take(piece, given_[i]); }, stages_[i]);
+      piece = given_[i].bytes;
     }
     if (!piece.empty()) Sink.Write(piece);
   }
-  const TextChain& chain_;
-  WindowStage window_;
+
+  // Nothing more of the text can change the output or what the stages tell: what follows a NUL
+  // is no part of the text, and a window that closed takes no more.
+  bool Settled() const {
+    for (std::size_t i = 0; i < stopsReading_; ++i)
+      if (std::visit([](const auto& s) { return IsSettled(s); }, stages_[i])) return true;
+    return false;
+  }
+
   std::vector<engine::Replacement> replacements_;
-  std::optional<engine::ReplaceSequenceStage> pairs_;
-  engine::LineBreakStage textLines_, outputLines_;
-  engine::Piece lines_, windowOut_, pairsOut_, outLines_;
+  std::vector<Stage> stages_;
+  std::vector<engine::Piece> given_;  // what each stage gave last
+  std::size_t window_ = 0;
+  std::size_t stopsReading_ = 0;  // the stages whose being settled ends the reading
+  std::size_t pieceSize_ = 0;
 };
 
 }  // namespace
@@ -94,7 +112,7 @@ bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, 
   for (;;) {
     Pass pass(Chain, fallback);
     const WindowOutcome outcome = pass.Run(*Open(), Sink);
-    const WindowStage& window = pass.Stage();
+    const WindowStage& window = pass.Window();
     bool again = false;
     if (outcome.StartTextMissing) {
       Meet(Status, Error_Type::etStartSrchFail, {window.StartTextCompared()}, Chain.Options,
