@@ -9,21 +9,13 @@
 #include <type_traits>
 
 #include "ByteRuns.h"
+#include "Nul.h"
 #include "engine/Search.h"
 
 namespace engine {
-namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
-
-std::size_t FindNul(std::string_view s, std::size_t from) {
-  if (from >= s.size()) return npos;
-  const void* nul = std::memchr(s.data() + from, '\0', s.size() - from);
-  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()) : npos;
-}
-
-}  // namespace
+using detail::FindNul;
+using detail::npos;
 
 ReplaceStage::ReplaceStage(std::string_view from, std::string_view to,
                            const CaseFolding* ignoringCase)
@@ -162,11 +154,17 @@ void ReplaceStage::SearchHeld(std::string& out) {
   counters_.bytesComparedInVain += matcher.ComparedInVain();
   counters_.twoWayHandOvers += matcher.HandedOver();
   if (nul != npos) return PassRestAfterNul(read, out);
-  // No match ends in the text: what may begin one lies within the last length - 1 bytes.
-  matched_ = 0;
-  for (std::size_t i = std::max(read, end - std::min(end, length - 1)); i < end; ++i)
-    matched_ = Step(matched_, static_cast<unsigned char>(held_[i]));
+  matched_ = MatchAtEnd(std::string_view(held_.data(), end), read);
   KeepPartialMatch(read, out);
+}
+
+// No match ends in s: what may begin one lies within its last length - 1 bytes, from `from` on.
+std::size_t ReplaceStage::MatchAtEnd(std::string_view s, std::size_t from) const {
+  std::size_t matched = 0;
+  for (std::size_t i = std::max(from, s.size() - std::min(s.size(), from_.size() - 1));
+       i < s.size(); ++i)
+    matched = Step(matched, static_cast<unsigned char>(s[i]));
+  return matched;
 }
 
 void ReplaceStage::KeepPartialMatch(std::size_t read, std::string& out) {

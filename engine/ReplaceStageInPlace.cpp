@@ -8,20 +8,14 @@
 #include <optional>
 
 #include "BytePresence.h"
+#include "Nul.h"
 #include "engine/ReplaceStage.h"
 #include "engine/Search.h"
 
 namespace engine {
-namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
-
-std::size_t FindNul(std::string_view s) {
-  const void* nul = std::memchr(s.data(), '\0', s.size());
-  return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s.data()) : npos;
-}
-
-}  // namespace
+using detail::FindNul;
+using detail::npos;
 
 void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool holdsNoNul,
                                bool patternAbsent) {
@@ -85,11 +79,8 @@ void ReplaceStage::PushInPlace(std::string& piece, std::string& spare, bool hold
   // piece[write, ...) is to get piece[read, ...), less a partial match at the end of the text.
   std::size_t rest = piece.size() - read;
   if (nul == npos) {
-    const std::size_t scanEnd = piece.size();
-    matched_ = 0;
-    for (std::size_t i = std::max(read, scanEnd - std::min(scanEnd, length - 1)); i < scanEnd; ++i)
-      matched_ = Step(matched_, static_cast<unsigned char>(piece[i]));
-    held_.assign(piece, scanEnd - matched_, matched_);
+    matched_ = MatchAtEnd(piece, read);
+    held_.assign(piece, piece.size() - matched_, matched_);
     rest -= matched_;
   } else {
     nulPassed_ = true;

@@ -57,6 +57,8 @@ class ReplaceStage {
   void SearchHeld(std::string& out);
   void StepThroughHeld(std::size_t start, std::string& out);
   std::size_t Step(std::size_t state, unsigned char c) const;
+  // The partial match at the end of s, looked for from `from` on, where no match ends in s.
+  std::size_t MatchAtEnd(std::string_view s, std::size_t from) const;
   void KeepPartialMatch(std::size_t read, std::string& out);
   // Ignoring case where characters take several bytes (ReplaceStageByCharacter.cpp).
   void ScanCharacters(std::size_t start, bool atEnd, std::string& out);
