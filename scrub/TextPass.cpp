@@ -35,8 +35,8 @@ class Pass {
                          Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page);
     if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
     given_.resize(stages_.size());
-    // The first stage whose being settled ends the reading: one before which no stage has
-    // anything to tell at the end, as the rest of the text could change what it tells.
+    // The stages whose being settled ends the reading: those up to the first one that has
+    // something to tell at the end, as the rest of the text could change what it tells.
     for (const Stage& stage : stages_) {
       ++stopsReading_;
       if (std::visit([](const auto& s) { return Tells(s); }, stage)) break;
