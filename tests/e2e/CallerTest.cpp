@@ -181,15 +181,6 @@ std::vector<pid_t> ProgramsRunningIn(const ProgramFolder& folder) {
   return found;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 // A named pipe that the test keeps open and full: a program whose standard error it is blocks
 // at its first message, as one waiting for an answer in a box would wait.
 class FullPipe {

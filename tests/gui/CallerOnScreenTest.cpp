@@ -46,15 +46,6 @@ ChildProcess StartCaller(const Caller& caller, const ProgramFolder& folder,
   return ChildProcess(options);
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 TEST(CallerOnScreen, AKilledCallersBoxGoesWithItsProgram) {
   XvfbServer server;
   XTools x(server.Display());

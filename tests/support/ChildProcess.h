@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,3 +42,5 @@ class ChildProcess {
 ChildProcess HoldOpen(const std::string& path);
 // Waits until some process has path open, so that the test does not race the holder's start.
 bool WaitUntilOpened(pid_t holder, const std::string& path, std::chrono::milliseconds limit);
+// Looks every 20 ms until done is true; false when limit passed first.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
