@@ -20,7 +20,7 @@
 #include "engine/ByteTable.h"
 #include "engine/CaseFolding.h"
 #include "engine/Policy.h"
-#include "engine/ReplaceStage.h"
+#include "engine/ReplaceSequence.h"
 
 namespace {
 
@@ -79,6 +79,10 @@ void PrintCounters(const engine::PathCounters& c, const char* indent) {
       {"table passes by blocks", c.tablePassesByBlocks},
       {"NUL stops", c.nulStops},
       {"one-byte pairs joined to a table", c.pairsJoinedToTables},
+      {"pairs sharing the scan of one before", c.pairsSharingAPass},
+      {"pieces scanned for a group", c.groupScans},
+      {"group patterns a piece could not hold", c.groupMembersSkipped},
+      {"pieces given in parts (growing pairs)", c.piecesCut},
   };
   for (const auto& [name, value] : rows)
     if (value) std::printf("%s%-36s %zu\n", indent, name, value);
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot read %s\n", argv[1]);
     return 1;
   }
-  std::string piece(pieceSize, '\0'), out;
+  std::string piece(pieceSize, '\0');
   engine::Piece given;
   std::size_t bytesIn = 0, bytesOut = 0, pieces = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -135,23 +139,30 @@ int main(int argc, char** argv) {
     sequence.Take(std::string_view(piece.data(), got), given);
     bytesOut += given.bytes.size();
   }
-  sequence.Finish(out);
-  bytesOut += out.size();
+  sequence.Finish(given);
+  bytesOut += given.bytes.size();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   const std::vector<engine::ReplaceSequenceStage::StageInfo> stages = sequence.Stages();
-  std::size_t tables = 0;
-  for (const auto& stage : stages) tables += stage.table;
-  std::printf("  %zu pairs in %zu stages: %zu searched, %zu tables; %zu pieces of %zu bytes\n",
-              pairs.size(), stages.size(), stages.size() - tables, tables, pieces, pieceSize);
+  std::size_t tables = 0, groups = 0;
+  for (const auto& stage : stages) {
+    tables += stage.table;
+    groups += stage.pairs.size() > 1;
+  }
+  std::printf("  %zu pairs in %zu stages: %zu tables, %zu groups of pairs scanned at once, %zu "
+              "single patterns; %zu pieces of %zu bytes\n",
+              pairs.size(), stages.size(), tables, groups, stages.size() - tables - groups,
+              pieces, pieceSize);
   std::printf("  %zu bytes in, %zu out, %.3f s in the sequence alone\n", bytesIn, bytesOut,
               seconds);
   std::printf("  thresholds: searched piece %zu, patterns worth following %zu, longest block "
-              "copy %zu, in vain %zu per byte + %zu\n",
+              "copy %zu, in vain %zu per byte + %zu, group of %zu at most, largest piece made "
+              "%zu\n",
               engine::policy::kSearchedPiece, engine::policy::kPatternsWorthFollowing,
               engine::policy::kLongestBlockCopied, engine::policy::kInVainPerBytePassed,
-              engine::policy::kInVainAllowance);
+              engine::policy::kInVainAllowance, engine::policy::kGroupMembersAtMost,
+              engine::policy::kLargestPieceMade);
   std::printf("  the whole sequence:\n");
   PrintCounters(sequence.Counters(), "    ");
   std::printf("  each stage:\n");
@@ -159,8 +170,15 @@ int main(int argc, char** argv) {
     const auto& stage = stages[i];
     if (stage.table)
       std::printf("   %3zu table changing %d bytes\n", i + 1, stage.bytesChanged);
-    else
-      std::printf("   %3zu %s -> %s\n", i + 1, Shown(stage.from).c_str(), Shown(stage.to).c_str());
+    else if (stage.pairs.size() == 1)
+      std::printf("   %3zu %s -> %s\n", i + 1, Shown(stage.pairs[0].from).c_str(),
+                  Shown(stage.pairs[0].to).c_str());
+    else {
+      std::printf("   %3zu a group of %zu pairs in one scan:", i + 1, stage.pairs.size());
+      for (const auto& pair : stage.pairs)
+        std::printf(" %s -> %s", Shown(pair.from).c_str(), Shown(pair.to).c_str());
+      std::printf("\n");
+    }
     PrintCounters(stage.counters, "         ");
   }
   return 0;

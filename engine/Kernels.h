@@ -43,6 +43,20 @@ struct ReplaceJob {
   std::size_t* replaced;     // occurrences replaced, added to
 };
 
+// The patterns of a group that one scan looks for at once (GroupStage.h): for each, the bytes
+// that fit its first byte and its last byte (two of each, the same two where bytes compare
+// exactly), and how far its last byte lies from its first.
+struct GroupFilter {
+  std::size_t count;
+  const unsigned char* first0;
+  const unsigned char* first1;
+  const unsigned char* last0;
+  const unsigned char* last1;
+  const std::size_t* lastOffset;
+  std::size_t reach;  // the largest lastOffset
+  bool folded;        // the two fitting bytes of an end may differ
+};
+
 // Where a replacing scan stopped: text[0, read) is in out[0, write); room: out was too short.
 struct ReplaceProgress {
   std::size_t read;
@@ -57,6 +71,10 @@ struct Kernels {
   FittingBlock (*findFittingBlock)(const char* text, std::size_t size, std::size_t at,
                                    std::size_t length, const unsigned char* first,
                                    const unsigned char* last);
+  // From at on, the first block where one of the group's patterns may start: its first and its
+  // last byte fit. Whole blocks only (reach past them readable): the rest is for the caller.
+  FittingBlock (*findGroupFittingBlock)(const char* text, std::size_t size, std::size_t at,
+                                        const GroupFilter& group);
   // Changes each byte from[c] of text into to[c] (c < changing, the from bytes all different),
   // whole blocks from the start; returns the number of bytes done.
   std::size_t (*mapBytes)(unsigned char* text, std::size_t size, const unsigned char* from,
@@ -110,6 +128,36 @@ engine::detail::FittingBlock FindFittingBlock(const char* text, std::size_t size
   return first[0] == first[1] && last[0] == last[1]
              ? FindFittingBlockOf<Block, false>(text, size, at, length, first, last)
              : FindFittingBlockOf<Block, true>(text, size, at, length, first, last);
+}
+
+// Each pattern of the group is compared at every position of the block, by its first and its
+// last byte; the block is a candidate where any of them fits.
+template <class Block, bool Folded>
+engine::detail::FittingBlock FindGroupFittingBlockOf(const char* text, std::size_t size,
+                                                     std::size_t at,
+                                                     const engine::detail::GroupFilter& g) {
+  for (; at + g.reach + Block::kWidth <= size; at += Block::kWidth) {
+    const Block head = Block::Load(text + at);
+    Block fits = Block::Zero();
+    for (std::size_t m = 0; m < g.count; ++m) {
+      const Block tail = Block::Load(text + at + g.lastOffset[m]);
+      if constexpr (Folded)
+        fits = fits | (((head == Block::Splat(g.first0[m])) | (head == Block::Splat(g.first1[m]))) &
+                       ((tail == Block::Splat(g.last0[m])) | (tail == Block::Splat(g.last1[m]))));
+      else
+        fits = fits | ((head == Block::Splat(g.first0[m])) & (tail == Block::Splat(g.last0[m])));
+    }
+    if (const std::uint32_t mask = fits.Mask()) return {at, Block::kWidth, mask};
+  }
+  return {at, Block::kWidth, 0};
+}
+
+template <class Block>
+engine::detail::FittingBlock FindGroupFittingBlock(const char* text, std::size_t size,
+                                                   std::size_t at,
+                                                   const engine::detail::GroupFilter& g) {
+  return g.folded ? FindGroupFittingBlockOf<Block, true>(text, size, at, g)
+                  : FindGroupFittingBlockOf<Block, false>(text, size, at, g);
 }
 
 // Whether the pattern lies at pos: whole blocks compared, the last one ending with the pattern,
@@ -289,7 +337,7 @@ template <class Block>
 constexpr engine::detail::Kernels KernelsOver() {
   // The pattern and the replacement are readable this far past their ends (Search.cpp).
   static_assert(Block::kWidth <= engine::policy::kBlockReadPast);
-  return {&FindFittingBlock<Block>, &MapBytes<Block>, &ReplaceEach<Block>,
+  return {&FindFittingBlock<Block>, &FindGroupFittingBlock<Block>, &MapBytes<Block>, &ReplaceEach<Block>,
           &CountLoneLineEnds<Block>, &LastLineBreakBefore<Block>};
 }
 

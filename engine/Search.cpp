@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "FittingBytes.h"
 #include "Kernels.h"
 #include "engine/TwoWay.h"
 
@@ -23,25 +24,7 @@ std::size_t FindBytes(std::string_view hay, std::string_view needle, std::size_t
   return Matcher(hay, needle, nullptr).Next(from);
 }
 
-namespace {
-
-// The bytes whose fold is target (at most two wanted); false when there are more.
-bool FittingBytes(const ByteTable* fold, unsigned char target, unsigned char (&bytes)[2]) {
-  if (!fold) {
-    bytes[0] = bytes[1] = target;
-    return true;
-  }
-  int count = 0;
-  for (int b = 0; b < 256; ++b)
-    if ((*fold)[b] == target) {
-      if (count == 2) return false;
-      bytes[count++] = static_cast<unsigned char>(b);
-    }
-  if (count == 1) bytes[1] = bytes[0];
-  return count > 0;
-}
-
-}  // namespace
+using detail::FittingBytes;
 
 Matcher::Matcher(std::string_view text, std::string_view pattern, const ByteTable* fold)
     : text_(text.data()), size_(text.size()), pattern_(pattern), fold_(fold) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/LineBreaks.h"
-#include "engine/ReplaceStage.h"
+#include "engine/ReplaceSequence.h"
 #include "platform/CodePage.h"
 #include "scrub/Failures.h"
 #include "scrub/WindowStage.h"
@@ -16,6 +16,13 @@ namespace scrub {
 namespace {
 
 using Stage = std::variant<engine::LineBreakStage, WindowStage, engine::ReplaceSequenceStage>;
+
+template <typename S>
+concept HandsOnInParts = requires(S& s, std::string_view piece,
+                                  const engine::ReplaceSequenceStage::Downstream& next) {
+  s.TakeThen(piece, next);
+  s.FinishThen(next);
+};
 
 // One pass from the text's start; returns what its end showed about the window.
 class Pass {
@@ -56,8 +63,18 @@ class Pass {
     // A pass that must be run again let nothing through the window, so the stages after it
     // hold nothing.
     for (std::size_t i = 0; i < stages_.size(); ++i) {
-      std::visit([&](auto& s) { s.Finish(given_[i]); }, stages_[i]);
-      Through(i + 1, given_[i].bytes, Sink);
+      const bool handedOn = std::visit(
+          [&](auto& s) {
+            if constexpr (HandsOnInParts<decltype(s)>) {
+              s.FinishThen([&](std::string_view part) { Through(i + 1, part, Sink); });
+              return true;
+            } else {
+              s.Finish(given_[i]);
+              return false;
+            }
+          },
+          stages_[i]);
+      if (!handedOn) Through(i + 1, given_[i].bytes, Sink);
     }
     return Window().Outcome();
   }
@@ -80,9 +97,22 @@ class Pass {
   // The piece through the stages from the first-th on, each one's output the next one's piece:
   // a stage passes a piece on as it is where it changes nothing, or as a buffer reused from
   // piece to piece holds it.
+  // A stage that hands on what it makes in parts (the pairs, whose output may be many times
+  // the piece) sends each part through the later stages at once.
   void Through(std::size_t first, std::string_view piece, TextSink& Sink) {
     for (std::size_t i = first; i < stages_.size(); ++i) {
-      std::visit([&](auto& s) { s.Take(piece, given_[i]); }, stages_[i]);
+      const bool handedOn = std::visit(
+          [&](auto& s) {
+            if constexpr (HandsOnInParts<decltype(s)>) {
+              s.TakeThen(piece, [&](std::string_view part) { Through(i + 1, part, Sink); });
+              return true;
+            } else {
+              s.Take(piece, given_[i]);
+              return false;
+            }
+          },
+          stages_[i]);
+      if (handedOn) return;
       piece = given_[i].bytes;
     }
     if (!piece.empty()) Sink.Write(piece);

@@ -10,7 +10,8 @@
 #include <random>
 
 #include "engine/LineBreaks.h"
-#include "engine/ReplaceStage.h"
+#include "engine/ReplaceSequence.h"
+#include "tests/support/StreamedStage.h"
 #include "engine/Search.h"
 #include "engine/TwoWay.h"
 #include "EachBlockType.h"
@@ -68,10 +69,7 @@ std::string RandomText(std::mt19937& rng, const std::string& alphabet, std::size
 std::string Replaced(const std::string& text, std::span<const Replacement> sequence,
                      const CaseFolding* folding) {
   ReplaceSequenceStage stage(sequence, folding);
-  std::string out;
-  stage.Push(text, out);
-  stage.Finish(out);
-  return out;
+  return testing_support::StreamedWhole(stage, text);
 }
 
 std::string Replaced(const std::string& text, const std::string& from, const std::string& to,

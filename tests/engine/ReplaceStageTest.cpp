@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ReplaceStage.h"
+#include "engine/ReplaceSequence.h"
+#include "tests/support/StreamedStage.h"
 #include "engine/Search.h"
 #include "platform/CodePage.h"
 #include "EachBlockType.h"
@@ -89,13 +90,8 @@ std::vector<std::vector<std::string>> Cuttings(const std::string& text, std::mt1
   return cuttings;
 }
 
-template <typename Stage>
-std::string Streamed(Stage& stage, const std::vector<std::string>& pieces) {
-  std::string out;
-  for (const std::string& piece : pieces) stage.Push(piece, out);
-  stage.Finish(out);
-  return out;
-}
+using testing_support::Settled;
+using testing_support::Streamed;
 
 std::string Whole(std::string text, const std::vector<Replacement>& pairs, const CaseFolding* f) {
   return plain::ReplaceSequence(std::move(text), pairs, f);
@@ -116,10 +112,6 @@ void ExpectStreamedLikeWhole(const Page& page, const std::string& text,
   for (const auto& pieces : Cuttings(text, random)) {
     SCOPED_TRACE(page.name + " pieces " + Show(pieces));
     ASSERT_EQ(Streamed(sequence, pieces), expected);
-    if (pairs.size() == 1) {
-      ReplaceStage single(pairs[0].from, pairs[0].to, page.folding);
-      ASSERT_EQ(Streamed(single, pieces), expected);
-    }
   }
 }
 
@@ -265,7 +257,7 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
       ReplaceSequenceStage sequence(pairs, page.folding);
       ASSERT_EQ(Streamed(sequence, Cut(text, sizes)), Whole(text, pairs, page.folding))
           << page.name << ", round " << round << ", long pieces";
-      skipped += sequence.Counters().patternsSkipped;
+      skipped += sequence.Counters().patternsSkipped + sequence.Counters().groupMembersSkipped;
       followed += sequence.Counters().piecesFollowed;
     }
     // Where characters take several bytes no pattern compares bytes, and none may be skipped.
@@ -293,7 +285,9 @@ TEST(ReplaceStage, ABytePutInByATableIsFollowedThroughALongSequence) {
     ReplaceSequenceStage sequence(pairs, page.folding);
     EXPECT_EQ(Streamed(sequence, {"ax" + padding}), "Z" + padding) << page.name;
     EXPECT_EQ(sequence.Counters().piecesFollowed, 1u) << page.name;
-    EXPECT_EQ(sequence.Counters().patternsSkipped, absent.size()) << page.name;
+    EXPECT_EQ(sequence.Counters().patternsSkipped + sequence.Counters().groupMembersSkipped,
+              absent.size())
+        << page.name;
     EXPECT_EQ(sequence.Counters().tablePasses, 1u) << page.name;
   }
 }
@@ -390,10 +384,9 @@ TEST(ReplaceStage, HoldsBackOnlyABeginningMatch) {
       {Pages()[2], "\xC3\xA9", {"x\xC3"}, "x"},
   };
   for (const Case& c : cases) {
-    ReplaceStage stage(c.from, "-", c.page.folding);
-    std::string out;
-    for (const std::string& piece : c.pieces) stage.Push(piece, out);
-    EXPECT_EQ(out, c.settled) << c.page.name << " " << Show(c.pieces);
+    const Replacement pair{c.from, "-"};
+    ReplaceSequenceStage stage({&pair, 1}, c.page.folding);
+    EXPECT_EQ(Settled(stage, c.pieces), c.settled) << c.page.name << " " << Show(c.pieces);
   }
 }
 
@@ -411,10 +404,15 @@ TEST(ReplaceStage, OneBytePiecesOverALongTextStayLinear) {
       {Pages()[2], std::string(8, 'A') + "b"},
   };
   for (const Case& c : cases) {
-    ReplaceStage stage(c.from, "x", c.page.folding);
+    const Replacement pair{c.from, "x"};
+    ReplaceSequenceStage stage({&pair, 1}, c.page.folding);
     std::string out;
-    for (char byte : text) stage.Push(std::string_view(&byte, 1), out);
-    stage.Finish(out);
-    EXPECT_EQ(out, text) << c.page.name;
+    Piece given;
+    for (char byte : text) {
+      stage.Take(std::string_view(&byte, 1), given);
+      out.append(given.bytes);
+    }
+    stage.Finish(given);
+    EXPECT_EQ(out.append(given.bytes), text) << c.page.name;
   }
 }

@@ -4,7 +4,8 @@
 #include <stdlib.h>
 
 #include "scrub/StringsOps.h"
-#include "engine/ReplaceStage.h"
+#include "engine/ReplaceSequence.h"
+#include "tests/support/StreamedStage.h"
 #include "platform/CodePage.h"
 #include "platform/Strings.h"
 
@@ -34,10 +35,7 @@ std::string IgnoringCase(const std::string& s, const std::string& pattern,
                          const std::string& replacement = "x") {
   const engine::Replacement pair{pattern, replacement};
   engine::ReplaceSequenceStage stage({&pair, 1}, &CodePage::System());
-  std::string out;
-  stage.Push(s, out);
-  stage.Finish(out);
-  return out;
+  return testing_support::StreamedWhole(stage, s);
 }
 
 struct ReplaceCase { std::string text, pattern, expected; };

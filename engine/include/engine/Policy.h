@@ -51,6 +51,16 @@ inline constexpr std::size_t kStoresPerCopy = 64;
 // whole blocks; above it, a lookup per byte is faster.
 inline constexpr int kMostBytesMappedByBlocks = 24;
 
+// A group of pairs scanned at once (GroupStage.h) holds at most this many: the block filter
+// compares every member with every block, so past this many a group costs about what two
+// smaller ones do, and the members are one bit each in a 64-bit set.
+inline constexpr std::size_t kGroupMembersAtMost = 16;
+
+// The most bytes a stage is given at once where what it makes may grow: a pair that makes
+// 10,000 bytes of one is given pieces of few bytes, so that no stage holds more than about this
+// much of what it made, whatever the pairs make of the text.
+inline constexpr std::size_t kLargestPieceMade = 256 * 1024;
+
 }  // namespace policy
 
 // Which paths the engine took, added to over the life of a stage or a chain of stages.
@@ -69,6 +79,10 @@ struct PathCounters {
   std::size_t tablePassesByBlocks = 0; // of them, those compared by whole blocks
   std::size_t nulStops = 0;            // stages that met a NUL and let the rest pass
   std::size_t pairsJoinedToTables = 0; // one-byte pairs that joined a table before them
+  std::size_t pairsSharingAPass = 0;   // searched pairs made in the scan of a pair before them
+  std::size_t groupScans = 0;          // pieces scanned for a group of pairs at once
+  std::size_t groupMembersSkipped = 0; // of a group's patterns, those a piece could not hold
+  std::size_t piecesCut = 0;           // pieces given to a stage in parts, for what it makes
 
   PathCounters& operator+=(const PathCounters& o) {
     piecesStepped += o.piecesStepped;
@@ -85,6 +99,10 @@ struct PathCounters {
     tablePassesByBlocks += o.tablePassesByBlocks;
     nulStops += o.nulStops;
     pairsJoinedToTables += o.pairsJoinedToTables;
+    pairsSharingAPass += o.pairsSharingAPass;
+    groupScans += o.groupScans;
+    groupMembersSkipped += o.groupMembersSkipped;
+    piecesCut += o.piecesCut;
     return *this;
   }
 };

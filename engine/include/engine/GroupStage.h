@@ -1,0 +1,84 @@
+// Several pairs of the table made in one scan of a text that arrives in pieces: pairs that may
+// share a pass (SharedPass.h) are looked for together, and at each place the one that fits is
+// made, which is the one the pairs made one after the other would have made there. The blocks of
+// each piece are compared with every pattern's first and last byte at once; only where one fits
+// is the rest compared.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ByteTable.h"
+#include "engine/Policy.h"
+#include "engine/Replace.h"
+#include "engine/Stage.h"
+
+namespace engine {
+
+class GroupStage {
+ public:
+  // pairs: two to policy::kGroupMembersAtMost searched pairs, each of which may share a pass
+  // with every one before it. fold: how the patterns compare, one byte a character, or nullptr.
+  GroupStage(std::span<const Replacement> pairs, const ByteTable* fold);
+
+  void Take(std::string_view piece, Piece& out) { Take(piece, out, AllMembers()); }
+  // The same, where the members whose bit is not in `present` cannot occur in the piece with
+  // what the stage holds (the caller followed the bytes): they are not looked for.
+  void Take(std::string_view piece, Piece& out, std::uint64_t present);
+  void Finish(Piece& out);
+
+  std::size_t Members() const { return members_.size(); }
+  std::uint64_t AllMembers() const { return all_; }
+  std::string_view Compared(std::size_t m) const { return members_[m].compared; }
+  std::string_view From(std::size_t m) const { return members_[m].from; }
+  std::string_view To(std::size_t m) const { return members_[m].to; }
+  // What waits for the next piece: fewer bytes than the longest pattern, a beginning of one.
+  std::string_view Held() const { return held_; }
+  // The most bytes one byte of the text can become.
+  std::size_t Growth() const { return growth_; }
+  const PathCounters& Counters() const { return counters_; }
+
+ private:
+  struct Member {
+    std::string from, compared, to;
+  };
+  class Output;
+
+  void LookFor(std::uint64_t present);
+  // The scan of text[0, size) from pos, trying starts before limit; read: what of the text the
+  // output has. Returns where it stopped; waiting: there, at the end of the bytes at hand, may
+  // begin a match that the next piece completes.
+  std::size_t Scan(const char* text, std::size_t size, std::size_t pos, std::size_t limit,
+                   std::size_t& read, Output& out, bool& waiting);
+  // The member whose pattern lies at text[pos, ...), or -1; waiting where the bytes up to size
+  // begin one that is longer.
+  int MemberAt(const char* text, std::size_t size, std::size_t pos, bool& waiting) const;
+  bool Fits(const char* at, const std::string& compared, std::size_t length) const;
+  void CheckHeld() const;
+
+  std::vector<Member> members_;
+  const ByteTable* fold_;
+  std::uint64_t all_ = 0;
+  std::size_t longest_ = 0;
+  std::size_t growth_ = 1;
+  // For each byte of the text, the members whose pattern can begin with it.
+  std::array<std::uint64_t, 256> beginsWith_{};
+  // The block filter over the members looked for: their fitting first and last bytes.
+  bool blocksFit_ = true;  // every member's ends have at most two fitting bytes each
+  std::uint64_t lookedFor_ = 0;
+  bool prepared_ = false;  // the filter is made for lookedFor_
+  std::vector<unsigned char> first0_, first1_, last0_, last1_;
+  std::vector<std::size_t> lastOffset_;
+  std::size_t reach_ = 0;  // the largest lastOffset_
+
+  std::string held_;
+  std::string joined_;  // what was held and the first bytes of the next piece
+  PathCounters counters_;
+};
+
+}  // namespace engine
