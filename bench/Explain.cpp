@@ -129,18 +129,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string piece(pieceSize, '\0');
-  engine::Piece given;
   std::size_t bytesIn = 0, bytesOut = 0, pieces = 0;
   const auto start = std::chrono::steady_clock::now();
   while (text.read(piece.data(), static_cast<std::streamsize>(pieceSize)) || text.gcount() > 0) {
     const auto got = static_cast<std::size_t>(text.gcount());
     bytesIn += got;
     ++pieces;
-    sequence.Take(std::string_view(piece.data(), got), given);
-    bytesOut += given.bytes.size();
+    // As the scrub's chain runs it: what the pairs make is handed on, not gathered.
+    sequence.TakeThen(std::string_view(piece.data(), got),
+                      [&](std::string_view made) { bytesOut += made.size(); });
   }
-  sequence.Finish(given);
-  bytesOut += given.bytes.size();
+  sequence.FinishThen([&](std::string_view made) { bytesOut += made.size(); });
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

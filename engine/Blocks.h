@@ -131,6 +131,16 @@ struct Avx2Block {
   }
   std::uint32_t Mask() const { return static_cast<std::uint32_t>(_mm256_movemask_epi8(v)); }
   bool Any() const { return !_mm256_testz_si256(v, v); }
+  // Each byte looked up in a table of sixteen by its low four bits (in each half of the block,
+  // the table repeated in both halves), and each byte's high four bits as a byte.
+  static constexpr bool kLooksUp = true;
+  static Avx2Block LookUp(Avx2Block table, Avx2Block indices) {
+    return {_mm256_shuffle_epi8(table.v, indices.v)};
+  }
+  Avx2Block LowNibbles() const { return {_mm256_and_si256(v, _mm256_set1_epi8(0x0F))}; }
+  Avx2Block HighNibbles() const {
+    return {_mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F))};
+  }
   std::uint64_t SumOfBytes() const {
     const __m256i sums = _mm256_sad_epu8(v, _mm256_setzero_si256());
     return static_cast<std::uint64_t>(_mm256_extract_epi64(sums, 0)) +

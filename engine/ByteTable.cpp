@@ -1,6 +1,8 @@
 // Tables from byte to byte, and applying one to a piece of text.
 #include "engine/ByteTable.h"
 
+#include <cstring>
+
 #include "Kernels.h"
 #include "engine/Policy.h"
 
@@ -21,7 +23,7 @@ const ByteTable& AsciiLowerTable() {
   return table;
 }
 
-bool ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
+bool ApplyByteTable(const char* text, char* into, std::size_t size, const ByteTable& table) {
   unsigned char from[256], to[256];
   int changing = 0;
   for (int b = 0; b < 256; ++b)
@@ -29,13 +31,17 @@ bool ApplyByteTable(char* text, std::size_t size, const ByteTable& table) {
       from[changing] = static_cast<unsigned char>(b);
       to[changing++] = table[b];
     }
-  if (changing == 0) return false;
-  auto* bytes = reinterpret_cast<unsigned char*>(text);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  auto* made = reinterpret_cast<unsigned char*>(into);
+  if (changing == 0) {
+    if (made != bytes) std::memcpy(made, bytes, size);
+    return false;
+  }
   std::size_t k = 0;
   // Comparing each changing byte with whole blocks beats a table lookup per byte while few change.
   const bool byBlocks = changing <= policy::kMostBytesMappedByBlocks;
-  if (byBlocks) k = detail::ActiveKernels().mapBytes(bytes, size, from, to, changing);
-  for (; k < size; ++k) bytes[k] = table[bytes[k]];
+  if (byBlocks) k = detail::ActiveKernels().mapBytes(bytes, made, size, from, to, changing);
+  for (; k < size; ++k) made[k] = table[bytes[k]];
   return byBlocks;
 }
 

@@ -8,6 +8,7 @@
 
 #include "FittingBytes.h"
 #include "Kernels.h"
+#include "engine/Search.h"
 
 namespace engine {
 
@@ -24,13 +25,32 @@ class GroupStage::Output {
     making_ = true;
     if (piece_.buffer.size() < expected) piece_.buffer.resize(expected);
   }
-  void Put(const char* bytes, std::size_t n) {
+  // n bytes from bytes, which may be read up to readable: short runs are copied as two fixed
+  // blocks of sixteen bytes, which the compiler makes two vector moves, with no call.
+  void Put(const char* bytes, std::size_t n, const char* readable) {
     assert(making_);
     std::string& buffer = piece_.buffer;
-    if (written_ + n > buffer.size()) buffer.resize(std::max(2 * buffer.size(), written_ + n));
-    std::memcpy(buffer.data() + written_, bytes, n);
+    if (written_ + n + kShortRun > buffer.size())
+      buffer.resize(std::max(2 * buffer.size(), written_ + n + kShortRun));
+    char* to = buffer.data() + written_;
+    if (n <= kShortRun && bytes + kShortRun <= readable) {
+      std::memcpy(to, bytes, kShortRun / 2);
+      std::memcpy(to + kShortRun / 2, bytes + kShortRun / 2, kShortRun / 2);
+    } else {
+      std::memcpy(to, bytes, n);
+    }
     written_ += n;
   }
+  static constexpr std::size_t kShortRun = 32;
+
+  // For a scan that writes into the buffer itself: the buffer, and how much of it is written.
+  std::string& Buffer() { return piece_.buffer; }
+  std::size_t Written() const { return written_; }
+  void SetWritten(std::size_t written) {
+    assert(making_ && written <= piece_.buffer.size());
+    written_ = written;
+  }
+
   // The output is text[0, end) where nothing was made, else what was made.
   void End(std::string_view text, std::size_t end) {
     if (!making_) {
@@ -52,9 +72,14 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
   static_assert(policy::kGroupMembersAtMost <= 64, "one bit a member");
   for (const Replacement& pair : pairs) {
     assert(!pair.from.empty() && pair.from.find('\0') == std::string_view::npos);
-    Member member{std::string(pair.from), std::string(pair.from), std::string(pair.to)};
+    Member member{std::string(pair.from), std::string(pair.from), std::string(pair.to), 0, 0};
     if (fold_)
       for (char& c : member.compared) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
+    // The replacement is read a short run past its end (Output::Put).
+    member.to.reserve(member.to.size() + 32);
+    const std::size_t head = std::min<std::size_t>(8, member.compared.size());
+    std::memcpy(&member.head, member.compared.data(), head);
+    member.headMask = head == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
     const std::size_t m = members_.size();
     all_ |= std::uint64_t{1} << m;
     for (int b = 0; b < 256; ++b)
@@ -66,7 +91,19 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
                  detail::FittingBytes(fold_, static_cast<unsigned char>(member.compared.back()), bytes);
     longest_ = std::max(longest_, member.from.size());
     growth_ = std::max(growth_, (member.to.size() + member.from.size() - 1) / member.from.size());
+    longestTo_ = std::max(longestTo_, member.to.size());
     members_.push_back(std::move(member));
+  }
+  // The block copy reads whole blocks past each pattern's and replacement's end.
+  for (const Member& member : members_) {
+    padded_.storage.push_back(member.compared + std::string(policy::kBlockReadPast, '\0'));
+    padded_.storage.push_back(member.to + std::string(policy::kBlockReadPast, '\0'));
+    padded_.lengths.push_back(member.compared.size());
+    padded_.toLengths.push_back(member.to.size());
+  }
+  for (std::size_t m = 0; m < members_.size(); ++m) {
+    padded_.compared.push_back(padded_.storage[2 * m].data());
+    padded_.to.push_back(padded_.storage[2 * m + 1].data());
   }
 }
 
@@ -80,6 +117,7 @@ void GroupStage::LookFor(std::uint64_t present) {
   // The blocks stop short of the last longest_ - 1 bytes, where a beginning of any member,
   // looked for or not, may have to wait for the next piece.
   reach_ = longest_ - 1;
+  SortIntoBuckets();
   if (!blocksFit_) return;
   for (std::size_t m = 0; m < members_.size(); ++m) {
     if (!(present >> m & 1)) continue;
@@ -101,6 +139,28 @@ bool GroupStage::Fits(const char* at, const std::string& compared, std::size_t l
   return true;
 }
 
+int GroupStage::WholeMemberAt(const char* text, std::size_t size, std::size_t pos,
+                              std::uint64_t among) const {
+  for (std::uint64_t c = beginsWith_[static_cast<unsigned char>(text[pos])] & among; c;
+       c &= c - 1) {
+    const int m = __builtin_ctzll(c);
+    const Member& member = members_[static_cast<std::size_t>(m)];
+    const std::size_t length = member.compared.size();
+    assert(length <= size - pos);
+    if (!fold_ && pos + 8 <= size) {
+      // Eight bytes at once: the whole of most patterns.
+      std::uint64_t bytes;
+      std::memcpy(&bytes, text + pos, 8);
+      if ((bytes & member.headMask) != member.head) continue;
+      if (length <= 8 || std::memcmp(text + pos + 8, member.compared.data() + 8, length - 8) == 0)
+        return m;
+      continue;
+    }
+    if (Fits(text + pos, member.compared, length)) return m;
+  }
+  return -1;
+}
+
 int GroupStage::MemberAt(const char* text, std::size_t size, std::size_t pos,
                          bool& waiting) const {
   // No two members can both fit at one place: one would begin the other. A member the piece
@@ -118,6 +178,40 @@ int GroupStage::MemberAt(const char* text, std::size_t size, std::size_t pos,
   return -1;
 }
 
+// Eight buckets: where more members are looked for, the longest share them two by two, as a
+// long pattern's three first bytes rarely fit by chance.
+void GroupStage::SortIntoBuckets() {
+  buckets_ = {};
+  bucketMembers_ = {};
+  std::vector<std::size_t> order;
+  for (std::size_t m = 0; m < members_.size(); ++m)
+    if (lookedFor_ >> m & 1) order.push_back(m);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return members_[a].compared.size() > members_[b].compared.size();
+  });
+  constexpr std::size_t kBuckets = 8;
+  const std::size_t sharing = order.size() > kBuckets ? 2 * (order.size() - kBuckets) : 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t bucket = i < sharing ? i / 2 : i - sharing / 2;
+    assert(bucket < kBuckets);
+    const std::size_t m = order[i];
+    bucketMembers_[bucket] |= std::uint64_t{1} << m;
+    const auto bit = static_cast<unsigned char>(1u << bucket);
+    const std::string& compared = members_[m].compared;
+    for (std::size_t k = 0; k < 3; ++k)
+      for (int b = 0; b < 256; ++b) {
+        // Past the end of a short pattern every byte fits.
+        const bool fits = k >= compared.size() ||
+                          (fold_ ? (*fold_)[b] : b) == static_cast<unsigned char>(compared[k]);
+        if (!fits) continue;
+        for (int half = 0; half < 2; ++half) {
+          buckets_.low[k][16 * half + (b & 15)] |= bit;
+          buckets_.high[k][16 * half + (b >> 4)] |= bit;
+        }
+      }
+  }
+}
+
 std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos,
                              std::size_t limit, std::size_t& read, Output& out, bool& waiting) {
   waiting = false;
@@ -125,18 +219,55 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
     const Member& member = members_[static_cast<std::size_t>(m)];
     if (!out.Making())
       out.StartMaking(size + size / policy::kCopyRoomDivisor + policy::kCopyRoomSlack);
-    out.Put(text + read, at - read);
-    out.Put(member.to.data(), member.to.size());
+    out.Put(text + read, at - read, text + size);
+    out.Put(member.to.data(), member.to.size(), member.to.data() + member.to.capacity());
     read = at + member.from.size();
     ++counters_.replacements;
   };
   // Where no member may occur in the piece, only a beginning of one at its end is looked for.
   if (limit == size && lookedFor_ == 0) pos = std::max(pos, size - std::min(size, longest_ - 1));
-  if (limit == size && !first0_.empty()) {
+  const detail::Kernels& kernels = detail::ActiveKernels();
+  if (limit == size && lookedFor_ != 0 && (lookedFor_ & (lookedFor_ - 1)) == 0) {
+    // One member alone may occur: the one-pattern search, which compares less per block.
+    read = SearchOne(static_cast<std::size_t>(__builtin_ctzll(lookedFor_)), text, size, pos, read,
+                     out);
+    // What is left: a beginning of a member at the end.
+    pos = std::max(read, size - std::min(size, longest_ - 1));
+  } else if (limit == size && lookedFor_ != 0 && kernels.findBucketsBlock) {
+    alignas(32) unsigned char fitting[32];
+    for (;;) {
+      const detail::FittingBlock block = kernels.findBucketsBlock(
+          text, size, pos, std::max<std::size_t>(reach_, 2), buckets_, fitting);
+      if (block.mask == 0) {
+        pos = std::max(read, block.at);
+        break;
+      }
+      for (std::uint32_t mask = block.mask; mask; mask &= mask - 1) {
+        const auto k = static_cast<std::size_t>(__builtin_ctz(mask));
+        const std::size_t at = block.at + k;
+        if (at < read) continue;  // within a match just made
+        std::uint64_t among = 0;
+        for (unsigned bits = fitting[k]; bits; bits &= bits - 1)
+          among |= bucketMembers_[static_cast<std::size_t>(__builtin_ctz(bits))];
+        const int m = WholeMemberAt(text, size, at, among & lookedFor_);
+        if (m < 0) {
+          ++counters_.bytesComparedInVain;
+          continue;
+        }
+        make(at, m);
+        if (kernels.replaceGroup && longestTo_ <= policy::kLongestBlockCopied) {
+          // From the first match on, the block copy replaces as it scans.
+          read = ReplaceByBlocks(text, size, read, out, kernels);
+          pos = read;
+          goto tail;
+        }
+      }
+      pos = std::max(read, block.at + block.width);
+    }
+  } else if (limit == size && !first0_.empty()) {
     const detail::GroupFilter filter{first0_.size(), first0_.data(), first1_.data(),
                                      last0_.data(),  last1_.data(),  lastOffset_.data(),
                                      reach_,         fold_ != nullptr};
-    const detail::Kernels& kernels = detail::ActiveKernels();
     for (;;) {
       const detail::FittingBlock block = kernels.findGroupFittingBlock(text, size, pos, filter);
       if (block.mask == 0) {
@@ -146,9 +277,7 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
       for (std::uint32_t mask = block.mask; mask; mask &= mask - 1) {
         const std::size_t at = block.at + static_cast<std::size_t>(__builtin_ctz(mask));
         if (at < read) continue;  // within a match just made
-        bool never = false;       // the whole pattern lies before size here
-        const int m = MemberAt(text, size, at, never);
-        assert(!never);
+        const int m = WholeMemberAt(text, size, at, lookedFor_);
         if (m >= 0)
           make(at, m);
         else
@@ -157,6 +286,7 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
       pos = std::max(read, block.at + block.width);
     }
   }
+tail:
   while (pos < limit) {
     const int m = MemberAt(text, size, pos, waiting);
     if (waiting) return pos;
@@ -168,6 +298,73 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
     }
   }
   return pos;
+}
+
+std::size_t GroupStage::SearchOne(std::size_t m, const char* text, std::size_t size,
+                                  std::size_t from, std::size_t read, Output& out) {
+  const Member& member = members_[m];
+  Matcher matcher(std::string_view(text, size), member.from, fold_);
+  ++counters_.piecesSearched;
+  std::size_t at = matcher.Next(from);
+  if (at != std::string_view::npos) {
+    if (!out.Making())
+      out.StartMaking(size + size / policy::kCopyRoomDivisor + policy::kCopyRoomSlack);
+    out.Put(text + read, at - read, text + size);
+    // The block copy from the first match on, then the search over the last few blocks.
+    std::string& buffer = out.Buffer();
+    const Matcher::Copied copied = matcher.ReplaceByBlocks(at, member.to, buffer, out.Written(),
+                                                           &counters_.replacements);
+    ++(copied.read != at ? counters_.blockCopies : counters_.copiesLeftToSearch);
+    out.SetWritten(copied.write);
+    read = copied.read;
+    for (at = matcher.Next(read); at != std::string_view::npos; at = matcher.Next(read)) {
+      out.Put(text + read, at - read, text + size);
+      out.Put(member.to.data(), member.to.size(), member.to.data() + member.to.capacity());
+      read = at + member.from.size();
+      ++counters_.replacements;
+    }
+  }
+  counters_.bytesComparedInVain += matcher.ComparedInVain();
+  counters_.twoWayHandOvers += matcher.HandedOver();
+  return read;
+}
+
+std::size_t GroupStage::ReplaceByBlocks(const char* text, std::size_t size, std::size_t read,
+                                        Output& out, const detail::Kernels& kernels) {
+  detail::GroupJob job{text,
+                       size,
+                       &buckets_,
+                       bucketMembers_.data(),
+                       beginsWith_.data(),
+                       lookedFor_,
+                       padded_.compared.data(),
+                       padded_.lengths.data(),
+                       padded_.to.data(),
+                       padded_.toLengths.data(),
+                       longest_,
+                       longestTo_,
+                       fold_ ? fold_->data() : nullptr,
+                       nullptr,
+                       0,
+                       &counters_.bytesComparedInVain,
+                       &counters_.replacements};
+  std::string& buffer = out.Buffer();
+  std::size_t write = out.Written();
+  ++counters_.blockCopies;
+  for (;;) {
+    job.out = buffer.data();
+    job.outSize = buffer.size();
+    const detail::ReplaceProgress done = kernels.replaceGroup(job, read, write);
+    assert(done.read >= read && done.write >= write && done.write <= buffer.size());
+    read = done.read;
+    write = done.write;
+    if (!done.room) break;
+    buffer.resize(std::max(2 * buffer.size(),
+                           write + policy::kCopyRoomSlack +
+                               policy::kCopiesPerGrowth * (longestTo_ + policy::kStoresPerCopy)));
+  }
+  out.SetWritten(write);
+  return read;
 }
 
 void GroupStage::Take(std::string_view piece, Piece& out, std::uint64_t present) {
@@ -193,13 +390,15 @@ void GroupStage::Take(std::string_view piece, Piece& out, std::uint64_t present)
                                   waiting);
     if (whole) {
       const std::size_t end = waiting ? stop : joined_.size();
-      output.Put(joined_.data() + joinedRead, end - joinedRead);
+      output.Put(joined_.data() + joinedRead, end - joinedRead, joined_.data() + joined_.size());
       held_.assign(joined_, end);
       output.End(piece, 0);
       CheckHeld();
       return;
     }
-    if (joinedRead < held_.size()) output.Put(joined_.data() + joinedRead, held_.size() - joinedRead);
+    if (joinedRead < held_.size())
+      output.Put(joined_.data() + joinedRead, held_.size() - joinedRead,
+                 joined_.data() + joined_.size());
     read = std::max(joinedRead, held_.size()) - held_.size();
     pos = stop - held_.size();
     held_.clear();
@@ -207,7 +406,7 @@ void GroupStage::Take(std::string_view piece, Piece& out, std::uint64_t present)
   const std::size_t stop = Scan(piece.data(), piece.size(), pos, piece.size(), read, output,
                                 waiting);
   const std::size_t end = waiting ? stop : piece.size();
-  if (output.Making()) output.Put(piece.data() + read, end - read);
+  if (output.Making()) output.Put(piece.data() + read, end - read, piece.data() + piece.size());
   output.End(piece, end);
   held_.assign(piece.substr(end));
   CheckHeld();

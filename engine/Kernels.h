@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "Blocks.h"
+#include "engine/GroupBuckets.h"
 #include "engine/Policy.h"
 
 namespace engine::detail {
@@ -57,6 +58,31 @@ struct GroupFilter {
   bool folded;        // the two fitting bytes of an end may differ
 };
 
+// Replacing each occurrence of a group's patterns (GroupStage.h), left to right, from a text
+// into another buffer: positions are sorted into buckets by their first three bytes, and only
+// the members of the buckets that fit are compared.
+struct GroupJob {
+  const char* text;
+  std::size_t size;
+  const GroupBuckets* buckets;
+  const std::uint64_t* bucketMembers;  // the members of each of the eight buckets
+  const std::uint64_t* beginsWith;     // for each byte, the members that may begin with it
+  std::uint64_t lookedFor;             // the members looked for
+  // Each member's pattern as compared and its replacement, both readable policy::kBlockReadPast
+  // bytes past their ends, and their lengths.
+  const char* const* compared;
+  const std::size_t* lengths;
+  const char* const* to;
+  const std::size_t* toLengths;
+  std::size_t longest;    // the longest pattern
+  std::size_t longestTo;  // the longest replacement, at most policy::kLongestBlockCopied
+  const unsigned char* fold;  // nullptr: bytes compare exactly
+  char* out;
+  std::size_t outSize;
+  std::size_t* inVain;    // positions where a bucket fitted and no member did, added to
+  std::size_t* replaced;  // occurrences replaced, added to
+};
+
 // Where a replacing scan stopped: text[0, read) is in out[0, write); room: out was too short.
 struct ReplaceProgress {
   std::size_t read;
@@ -75,10 +101,22 @@ struct Kernels {
   // last byte fit. Whole blocks only (reach past them readable): the rest is for the caller.
   FittingBlock (*findGroupFittingBlock)(const char* text, std::size_t size, std::size_t at,
                                         const GroupFilter& group);
-  // Changes each byte from[c] of text into to[c] (c < changing, the from bytes all different),
-  // whole blocks from the start; returns the number of bytes done.
-  std::size_t (*mapBytes)(unsigned char* text, std::size_t size, const unsigned char* from,
-                          const unsigned char* to, int changing);
+  // From at on, the first block where some position fits a bucket in all three of its first
+  // bytes: its start, width and one bit per such position, and into buckets, for each position,
+  // the buckets that fit there. nullptr where the block type cannot look bytes up in tables.
+  // Whole blocks only, reach bytes past them readable (at least 2).
+  FittingBlock (*findBucketsBlock)(const char* text, std::size_t size, std::size_t at,
+                                   std::size_t reach, const GroupBuckets& tables,
+                                   unsigned char* buckets);
+  // Replaces from read on, writing from write on, two blocks at a time while whole blocks are
+  // left past the longest pattern; it stops early where out may have too little room for the
+  // next two blocks. nullptr where the block type cannot look bytes up in tables.
+  ReplaceProgress (*replaceGroup)(const GroupJob& job, std::size_t read, std::size_t write);
+  // Writes into `into` each byte of text with each from[c] changed into to[c] (c < changing,
+  // the from bytes all different), whole blocks from the start; into may be text. Returns the
+  // number of bytes done.
+  std::size_t (*mapBytes)(const unsigned char* text, unsigned char* into, std::size_t size,
+                          const unsigned char* from, const unsigned char* to, int changing);
   // Replaces from read on, writing from write on, block by block while whole blocks are left
   // past the pattern; it stops early where out may have too little room for the next block, and
   // where it compared too much in vain (policy::ComparedTooMuchInVain).
@@ -158,6 +196,49 @@ engine::detail::FittingBlock FindGroupFittingBlock(const char* text, std::size_t
                                                    const engine::detail::GroupFilter& g) {
   return g.folded ? FindGroupFittingBlockOf<Block, true>(text, size, at, g)
                   : FindGroupFittingBlockOf<Block, false>(text, size, at, g);
+}
+
+// Three bytes of each position looked up in the buckets' tables at once, a block at a time: the
+// cost does not grow with the number of patterns, and where few patterns share a bucket most
+// positions fit none.
+// Three bytes of each position looked up in the buckets' tables at once, a block at a time: the
+// cost does not grow with the number of patterns, and where few patterns share a bucket most
+// positions fit none.
+template <class Block>
+engine::detail::FittingBlock FindBucketsBlock(const char* text, std::size_t size, std::size_t at,
+                                              std::size_t reach,
+                                              const engine::detail::GroupBuckets& t,
+                                              unsigned char* buckets) {
+  const Block low0 = Block::Load(t.low[0]), low1 = Block::Load(t.low[1]),
+              low2 = Block::Load(t.low[2]);
+  const Block high0 = Block::Load(t.high[0]), high1 = Block::Load(t.high[1]),
+              high2 = Block::Load(t.high[2]);
+  assert(reach >= 2);
+  for (; at + reach + Block::kWidth <= size; at += Block::kWidth) {
+    const Block b0 = Block::Load(text + at), b1 = Block::Load(text + at + 1),
+                b2 = Block::Load(text + at + 2);
+    const Block fit = Block::LookUp(low0, b0.LowNibbles()) &
+                      Block::LookUp(high0, b0.HighNibbles()) &
+                      Block::LookUp(low1, b1.LowNibbles()) &
+                      Block::LookUp(high1, b1.HighNibbles()) &
+                      Block::LookUp(low2, b2.LowNibbles()) & Block::LookUp(high2, b2.HighNibbles());
+    if (fit.Any()) {
+      fit.Store(buckets);
+      return {at, Block::kWidth, ~(fit == Block::Zero()).Mask()};
+    }
+  }
+  return {at, Block::kWidth, 0};
+}
+
+template <class Block>
+constexpr auto BucketsKernel() {
+  if constexpr (requires { Block::kLooksUp; })
+    return &FindBucketsBlock<Block>;
+  else
+    return static_cast<engine::detail::FittingBlock (*)(const char*, std::size_t, std::size_t,
+                                                        std::size_t,
+                                                        const engine::detail::GroupBuckets&,
+                                                        unsigned char*)>(nullptr);
 }
 
 // Whether the pattern lies at pos: whole blocks compared, the last one ending with the pattern,
@@ -272,18 +353,128 @@ engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& jo
                   : ReplaceEachOf<Block, false>(job, read, write);
 }
 
+// The bucket scan and the block copy of ReplaceEachOf in one: every byte is copied with
+// whole-block stores, two blocks at a time, and at each position where a bucket fits the members
+// of that bucket are compared.
+template <class Block, bool Folded>
+engine::detail::ReplaceProgress ReplaceGroupOf(const engine::detail::GroupJob& job,
+                                               std::size_t read, std::size_t write) {
+  constexpr std::size_t W = Block::kWidth, U = 2 * W;
+  const char* const text = job.text;
+  char* const out = job.out;
+  const std::size_t size = job.size, outSize = job.outSize;
+  const engine::detail::GroupBuckets& t = *job.buckets;
+  const Block low0 = Block::Load(t.low[0]), low1 = Block::Load(t.low[1]),
+              low2 = Block::Load(t.low[2]);
+  const Block high0 = Block::Load(t.high[0]), high1 = Block::Load(t.high[1]),
+              high2 = Block::Load(t.high[2]);
+  auto fitAt = [&](std::size_t at) {
+    const Block b0 = Block::Load(text + at), b1 = Block::Load(text + at + 1),
+                b2 = Block::Load(text + at + 2);
+    return Block::LookUp(low0, b0.LowNibbles()) & Block::LookUp(high0, b0.HighNibbles()) &
+           Block::LookUp(low1, b1.LowNibbles()) & Block::LookUp(high1, b1.HighNibbles()) &
+           Block::LookUp(low2, b2.LowNibbles()) & Block::LookUp(high2, b2.HighNibbles());
+  };
+  auto copyTwo = [&](std::size_t from) {
+    assert(from + U <= size && write + U <= outSize);
+    Block::Load(text + from).Store(out + write);
+    Block::Load(text + from + W).Store(out + write + W);
+  };
+  // The member that lies at pos, among those given, or -1: at most one can.
+  auto memberAt = [&](std::size_t pos, std::uint64_t among) -> int {
+    for (std::uint64_t c = among & job.beginsWith[static_cast<unsigned char>(text[pos])]; c;
+         c &= c - 1) {
+      const int m = __builtin_ctzll(c);
+      if (RestFits<Block, Folded>(text + pos, job.compared[m], job.lengths[m], job.fold)) return m;
+    }
+    return -1;
+  };
+  const std::size_t toBlocks = (job.longestTo + W - 1) / W * W;
+  // Two blocks hold at most U matches, each with two blocks stored before it and its
+  // replacement's blocks.
+  const std::size_t roomForUnit = (U + 1) * (toBlocks + U) + 2 * U;
+  // Loads reach two units past a unit's start, and a block past a pattern starting in it.
+  const std::size_t reach = std::max(2 * U, job.longest + U);
+  std::size_t replaced = 0, inVain = 0;
+  bool room = false;
+  alignas(32) unsigned char fitting[U];
+  for (std::size_t at = read; at + reach <= size; at += U) {
+    if (outSize - write < roomForUnit) {
+      room = true;
+      break;
+    }
+    if (read >= at + U) continue;  // inside a match from an earlier unit
+    const Block first = fitAt(at), second = fitAt(at + W);
+    const std::uint64_t mask = ~static_cast<std::uint64_t>((first == Block::Zero()).Mask()) &
+                               ((std::uint64_t{1} << W) - 1);
+    const std::uint64_t mask2 = ~static_cast<std::uint64_t>((second == Block::Zero()).Mask()) &
+                                ((std::uint64_t{1} << W) - 1);
+    if (mask | mask2) {
+      first.Store(fitting);
+      second.Store(fitting + W);
+    }
+    for (std::uint64_t bits = mask | mask2 << W; bits; bits &= bits - 1) {
+      const auto k = static_cast<std::size_t>(__builtin_ctzll(bits));
+      const std::size_t pos = at + k;
+      if (pos < read) continue;  // within a match just replaced
+      std::uint64_t among = 0;
+      for (unsigned b = fitting[k]; b; b &= b - 1)
+        among |= job.bucketMembers[__builtin_ctz(b)];
+      const int m = memberAt(pos, among & job.lookedFor);
+      if (m < 0) {
+        ++inVain;
+        continue;
+      }
+      copyTwo(read);
+      write += pos - read;
+      const char* to = job.to[m];
+      const std::size_t toLength = job.toLengths[m];
+      assert(write + toBlocks <= outSize);
+      for (std::size_t j = 0; j < toLength; j += W) Block::Load(to + j).Store(out + write + j);
+      write += toLength;
+      read = pos + job.lengths[m];
+      ++replaced;
+    }
+    if (read < at + U) {
+      copyTwo(read);
+      write += at + U - read;
+      read = at + U;
+    }
+    assert(write <= outSize && read <= size);
+  }
+  *job.inVain += inVain;
+  *job.replaced += replaced;
+  return {read, write, room};
+}
+
+template <class Block>
+engine::detail::ReplaceProgress ReplaceGroup(const engine::detail::GroupJob& job,
+                                             std::size_t read, std::size_t write) {
+  return job.fold ? ReplaceGroupOf<Block, true>(job, read, write)
+                  : ReplaceGroupOf<Block, false>(job, read, write);
+}
+
+template <class Block>
+constexpr auto ReplaceGroupKernel() {
+  if constexpr (requires { Block::kLooksUp; })
+    return &ReplaceGroup<Block>;
+  else
+    return static_cast<engine::detail::ReplaceProgress (*)(const engine::detail::GroupJob&,
+                                                           std::size_t, std::size_t)>(nullptr);
+}
+
 // Every changing byte is compared with the whole block, and its new byte selected where it
 // fits: no table lookups, which pays off while few bytes change.
 template <class Block>
-std::size_t MapBytes(unsigned char* text, std::size_t size, const unsigned char* from,
-                     const unsigned char* to, int changing) {
+std::size_t MapBytes(const unsigned char* text, unsigned char* into, std::size_t size,
+                     const unsigned char* from, const unsigned char* to, int changing) {
   std::size_t k = 0;
   for (; k + Block::kWidth <= size; k += Block::kWidth) {
     const Block original = Block::Load(text + k);
     Block result = original;
     for (int c = 0; c < changing; ++c)
       result = Block::Select(original == Block::Splat(from[c]), Block::Splat(to[c]), result);
-    result.Store(text + k);
+    result.Store(into + k);
   }
   return k;
 }
@@ -337,7 +528,8 @@ template <class Block>
 constexpr engine::detail::Kernels KernelsOver() {
   // The pattern and the replacement are readable this far past their ends (Search.cpp).
   static_assert(Block::kWidth <= engine::policy::kBlockReadPast);
-  return {&FindFittingBlock<Block>, &FindGroupFittingBlock<Block>, &MapBytes<Block>, &ReplaceEach<Block>,
+  return {&FindFittingBlock<Block>, &FindGroupFittingBlock<Block>, BucketsKernel<Block>(),
+          ReplaceGroupKernel<Block>(), &MapBytes<Block>, &ReplaceEach<Block>,
           &CountLoneLineEnds<Block>, &LastLineBreakBefore<Block>};
 }
 

@@ -17,9 +17,9 @@ ByteTable IdentityTable();
 // The ASCII lower case of each byte (A to Z become a to z).
 const ByteTable& AsciiLowerTable();
 
-// Replaces every byte b of text[0, size) by table[b].
+// Writes into[k] = table[text[k]] for k < size; into may be text.
 // Returns whether the changing bytes were compared with whole blocks (few of them change) rather
 // than looked up byte by byte.
-bool ApplyByteTable(char* text, std::size_t size, const ByteTable& table);
+bool ApplyByteTable(const char* text, char* into, std::size_t size, const ByteTable& table);
 
 }  // namespace engine

@@ -16,11 +16,12 @@ class ByteTableStage {
   explicit ByteTableStage(const ByteTable& table) : table_(table) {}
 
   void Take(std::string_view piece, Piece& out) {
-    std::string& made = out.Make();
-    made.assign(piece);
+    // Mapped from the piece straight into the buffer, which keeps its room from piece to piece.
+    if (out.buffer.size() < piece.size()) out.buffer.resize(piece.size());
     ++counters_.tablePasses;
-    counters_.tablePassesByBlocks += ApplyByteTable(made.data(), made.size(), table_);
-    out.Made();
+    counters_.tablePassesByBlocks +=
+        ApplyByteTable(piece.data(), out.buffer.data(), piece.size(), table_);
+    out.bytes = std::string_view(out.buffer.data(), piece.size());
   }
   // Nothing is held back.
   void Finish(Piece& out) { out.bytes = {}; }

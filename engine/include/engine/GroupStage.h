@@ -14,9 +14,14 @@
 #include <vector>
 
 #include "engine/ByteTable.h"
+#include "engine/GroupBuckets.h"
 #include "engine/Policy.h"
 #include "engine/Replace.h"
 #include "engine/Stage.h"
+
+namespace engine::detail {
+struct Kernels;
+}
 
 namespace engine {
 
@@ -46,6 +51,8 @@ class GroupStage {
  private:
   struct Member {
     std::string from, compared, to;
+    // The first eight bytes of compared (fewer where it is shorter), and which of them count.
+    std::uint64_t head, headMask;
   };
   class Output;
 
@@ -58,6 +65,18 @@ class GroupStage {
   // The member whose pattern lies at text[pos, ...), or -1; waiting where the bytes up to size
   // begin one that is longer.
   int MemberAt(const char* text, std::size_t size, std::size_t pos, bool& waiting) const;
+  // The same where the whole of every member lies before size, among those looked for.
+  int WholeMemberAt(const char* text, std::size_t size, std::size_t pos,
+                    std::uint64_t among) const;
+  void SortIntoBuckets();
+  // Where member m alone may occur in text[0, size): the engine's one-pattern search from `from`
+  // on, replacing into out. Returns how far the text is in out.
+  std::size_t SearchOne(std::size_t m, const char* text, std::size_t size, std::size_t from,
+                        std::size_t read, Output& out);
+  // From read, the first match made, on: the block copy of the instruction set in force, as far
+  // as whole blocks go. Returns how far it read.
+  std::size_t ReplaceByBlocks(const char* text, std::size_t size, std::size_t read, Output& out,
+                              const detail::Kernels& kernels);
   bool Fits(const char* at, const std::string& compared, std::size_t length) const;
   void CheckHeld() const;
 
@@ -66,6 +85,14 @@ class GroupStage {
   std::uint64_t all_ = 0;
   std::size_t longest_ = 0;
   std::size_t growth_ = 1;
+  std::size_t longestTo_ = 0;
+  // The patterns as compared and the replacements, each with room to be read in whole blocks
+  // past its end, for the block copy.
+  struct Padded {
+    std::vector<std::string> storage;
+    std::vector<const char*> compared, to;
+    std::vector<std::size_t> lengths, toLengths;
+  } padded_;
   // For each byte of the text, the members whose pattern can begin with it.
   std::array<std::uint64_t, 256> beginsWith_{};
   // The block filter over the members looked for: their fitting first and last bytes.
@@ -75,6 +102,10 @@ class GroupStage {
   std::vector<unsigned char> first0_, first1_, last0_, last1_;
   std::vector<std::size_t> lastOffset_;
   std::size_t reach_ = 0;  // the largest lastOffset_
+  // The members looked for in eight buckets by their first three bytes, where the block type
+  // can look bytes up in tables (Kernels.h), and the members of each bucket.
+  detail::GroupBuckets buckets_{};
+  std::array<std::uint64_t, 8> bucketMembers_{};
 
   std::string held_;
   std::string joined_;  // what was held and the first bytes of the next piece
