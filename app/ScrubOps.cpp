@@ -98,14 +98,12 @@ void TQuillomarForm::FormCreate(TObject*) {
 
   RunFiles& files = FFiles;
   files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
-  files.CommStr = DefaultCommStr;
-  if (!FCommandString.Text.empty()) {
-    files.CommStr = FCommandString.Text;
-    files.CommStrUncarried = FCommandString.Uncarried;
-  }
-  // Read from the whole string before it is split, so that the dialogs are off already for the
-  // first in-use test of the output.
-  FOptions = StartOptions(files.CommStr);
+  const bool commStrGiven = !FCommandString.Text.empty();
+  files.CommStr = commStrGiven ? FCommandString.Text : std::string(DefaultCommStr);
+  if (commStrGiven) files.CommStrUncarried = FCommandString.Uncarried;
+  // As the whole string sets them before it is split: the dialogs are off already for the first
+  // in-use test of the output, and for an error of the start-up.
+  FOptions = files.CommStr.StartOptions();
 
   files.DebugFile = files.ProgFilePath + std::string(DebugName);
   files.InFile = files.ProgFilePath + std::string(InFileName);

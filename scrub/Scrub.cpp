@@ -34,7 +34,7 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   RecordingPrompt asked(Request.Asked ? *Request.Asked : unattended, Result.Boxes);
   const platform::CodePage& page = Request.Page ? *Request.Page : platform::CodePage::System();
   RunStatus& status = Result.Status;
-  Result.Options = StartOptions(Request.CommStr);
+  Result.Options = Request.CommStr.StartOptions();
 
   if (const auto& uncarried = Request.CommStrUncarried) {
     // The command string as the code page has it is not what the caller wrote: none of it is
@@ -80,7 +80,7 @@ std::string UnicodeName(std::uint32_t CodePoint) {
   return name;
 }
 
-ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked) {
+ScrubRequest FileRequest(CommandString CommStr, const platform::CodePage& Page, Prompt* Asked) {
   ScrubRequest request;
   request.CommStr = std::move(CommStr);
   request.ListLineBreaks = true;

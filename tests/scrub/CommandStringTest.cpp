@@ -201,13 +201,13 @@ TEST(ProcessControls, ANumberThatIsNotAn32BitIntegerIsRaisedNamingIt) {
   }
 }
 
-TEST(StartOptions, ExactSoeFAnywhereSwitchesDialogsOff) {
+TEST(CommandString, ExactSoeFAnywhereSwitchesDialogsOffFromTheStart) {
   struct Case { std::string commStr; bool stopOnError; };
   const Case cases[] = {{"a=b|::SOE=F", false},     {"::SOE=False|a=b", false},
                         {"x::SOE=Fy=z", false},     {"a=b|::soe=f", true},
                         {"a=b|::SOE=T", true},      {"a=b", true}};
   for (const auto& c : cases)
-    EXPECT_EQ(StartOptions(c.commStr).StopOnError, c.stopOnError) << c.commStr;
+    EXPECT_EQ(CommandString(c.commStr).StartOptions().StopOnError, c.stopOnError) << c.commStr;
 }
 
 namespace {
