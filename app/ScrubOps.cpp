@@ -144,7 +144,6 @@ void TQuillomarForm::ReadAndScrub() {
     OutputFile output(FFiles.OutFile);
     ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, input, output));
     FOptions = result.Options;
-    ShowAsWished(FOptions.Visible);
     FStatus = result.Status;
     // An error of the system ends the run as any error escaping a step does.
     if (result.Error) std::rethrow_exception(result.Error);
@@ -173,7 +172,6 @@ scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Valu
 }
 
 scrub::BoxAnswer TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
-  form_.ShowAsWished(Box.Visible);
   Desktop& desktop = form_.Application().desktop();
   desktop.Beep();
   return AnswerOf(desktop.ShowMessageBox(

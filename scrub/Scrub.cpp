@@ -48,8 +48,10 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   ParsedCommand parsed = SeparateCommStr(Request.CommStr, page, status, asked);
   Result.Options = parsed.Options;
   Result.StrPairs = parsed.StrPairs;
-  if (status.Stopped()) return;
+  // Before the text is taken, and for a string that stopped the run too: the caller shows the
+  // window it asked for before it closes.
   asked.WindowWished(Result.Options.Visible);
+  if (status.Stopped()) return;
 
   Result.TextRead = true;
   // A text held whole is taken once, and given again from its start when the window falls back.

@@ -50,8 +50,8 @@ class TQuillomarForm : public platform::TForm {
   platform::WindowSpec DescribeWindow() const override;
 
  private:
-  // The form's boxes: a beep, then the box at the form's position over the window as the
-  // command string wished it.
+  // The form's boxes: a beep, then the box at the form's position. The scrub tells the window's
+  // wish before each box, so a box comes up over the window as the command string wished it.
   class FormPrompt final : public scrub::Prompt {
    public:
     explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}
