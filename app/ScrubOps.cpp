@@ -1,5 +1,5 @@
-// The form's resource, start-up, the timer, the scrub pass, the program state, the in-use test,
-// the failures and the run's end.
+// The form's resource, start-up, the timer, the scrub pass, the program state, the in-use tests
+// of the run files (platform::FileInUse), the failures and the run's end.
 #include "app/ScrubOps.h"
 
 #include <iostream>
@@ -118,7 +118,7 @@ void TQuillomarForm::FormCreate(TObject*) {
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.
-  if (!IsFileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile))
+  if (!FileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile))
     FReports.WriteDebugTrace();
 
   SetState(ScrubDefs::ProgState::Normal);
@@ -133,7 +133,7 @@ void TQuillomarForm::Timer1Timer(TObject*) {
 void TQuillomarForm::ReadAndScrub() {
   // A command string the code page did not carry whole is the scrub's to report; no file is
   // tested, read or written for it.
-  if (!FFiles.CommStrUncarried && IsFileInUse(FFiles.OutFile)) {
+  if (!FFiles.CommStrUncarried && FileInUse(FFiles.OutFile)) {
     // Asked once, and only with dialogs on: Retry goes on without testing again; the test
     // before saving catches a file that is still held.
     Fail(Error_Type::etModFileInUse);
@@ -151,7 +151,7 @@ void TQuillomarForm::ReadAndScrub() {
     if (result.TextRead) {
       // An output made of two versions of the text, or of one cut short, is no output.
       if (!FStatus.Stopped() && result.OutputWritten) input.CheckUnchanged();
-      if (IsFileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
+      if (FileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
       if (!FStatus.Stopped() && result.OutputWritten) output.Save();
     }
   }
@@ -164,8 +164,6 @@ void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
   if (FStatus.State == ScrubDefs::ProgState::ScrubAll) return;
   FStatus.State = StateToSet;
 }
-
-bool TQuillomarForm::IsFileInUse(const std::string& FileName) { return FileInUse(FileName); }
 
 scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
   return Meet(FStatus, Kind, Values, FOptions, FPrompt);

@@ -39,9 +39,6 @@ class TQuillomarForm : public platform::TForm {
   void FormCreate(platform::TObject* Sender);
   void Timer1Timer(platform::TObject* Sender);
 
-  // True when the file exists and cannot be opened exclusively for reading and writing.
-  bool IsFileInUse(const std::string& FileName);
-
   const RunFiles& Files() const { return FFiles; }
   // How the run went: its state and the failure its status report names.
   const scrub::RunStatus& Status() const { return FStatus; }
