@@ -18,7 +18,7 @@ namespace {
 // The report's room: its fixed lines, and what they can quote of the run, a text of the command
 // string or a message naming a file of the program folder.
 std::size_t StatusRoom(const RunFiles& Files) {
-  return 4096 + Files.CommStr.size() + 4 * Files.ProgFilePath.size();
+  return 4096 + Files.CommStr.Text().size() + 4 * Files.ProgFilePath.size();
 }
 
 // The room of a report that quotes little of the run: within the smallest block a disk gives a
@@ -53,7 +53,7 @@ void RunReports::WriteDebugTrace() {
   debugFile_.Rewrite();
   debugFile_.WriteLn(ShownPath(files_.ProgFilePath));
   debugFile_.WriteLn("");  // the web page's name: a run has none
-  debugFile_.WriteLn(files_.CommStr);
+  debugFile_.WriteLn(files_.CommStr.Text());
   debugFile_.CloseFile();
 }
 

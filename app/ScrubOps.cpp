@@ -1,5 +1,5 @@
-// The form's resource, start-up, the timer, the scrub pass, the program state, the in-use test,
-// the failures and the run's end.
+// The form's resource, start-up, the timer, the scrub pass, the program state, the in-use tests
+// of the run files (platform::FileInUse), the failures and the run's end.
 #include "app/ScrubOps.h"
 
 #include <iostream>
@@ -98,14 +98,12 @@ void TQuillomarForm::FormCreate(TObject*) {
 
   RunFiles& files = FFiles;
   files.ProgFilePath = IncludeTrailingBackslash(ExtractFilePath(Trim(ParamStr(0))));
-  files.CommStr = DefaultCommStr;
-  if (!FCommandString.Text.empty()) {
-    files.CommStr = FCommandString.Text;
-    files.CommStrUncarried = FCommandString.Uncarried;
-  }
-  // Read from the whole string before it is split, so that the dialogs are off already for the
-  // first in-use test of the output.
-  FOptions = StartOptions(files.CommStr);
+  const bool commStrGiven = !FCommandString.Text.empty();
+  files.CommStr = commStrGiven ? FCommandString.Text : std::string(DefaultCommStr);
+  if (commStrGiven) files.CommStrUncarried = FCommandString.Uncarried;
+  // As the whole string sets them before it is split: the dialogs are off already for the first
+  // in-use test of the output, and for an error of the start-up.
+  FOptions = files.CommStr.StartOptions();
 
   files.DebugFile = files.ProgFilePath + std::string(DebugName);
   files.InFile = files.ProgFilePath + std::string(InFileName);
@@ -120,7 +118,7 @@ void TQuillomarForm::FormCreate(TObject*) {
 
   // A trace held by another process, or something other than a file in its place, is skipped:
   // the trace is no reason to stop a run.
-  if (!IsFileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile))
+  if (!FileInUse(files.DebugFile) && !IsSpecialFile(files.DebugFile))
     FReports.WriteDebugTrace();
 
   SetState(ScrubDefs::ProgState::Normal);
@@ -135,7 +133,7 @@ void TQuillomarForm::Timer1Timer(TObject*) {
 void TQuillomarForm::ReadAndScrub() {
   // A command string the code page did not carry whole is the scrub's to report; no file is
   // tested, read or written for it.
-  if (!FFiles.CommStrUncarried && IsFileInUse(FFiles.OutFile)) {
+  if (!FFiles.CommStrUncarried && FileInUse(FFiles.OutFile)) {
     // Asked once, and only with dialogs on: Retry goes on without testing again; the test
     // before saving catches a file that is still held.
     Fail(Error_Type::etModFileInUse);
@@ -146,7 +144,6 @@ void TQuillomarForm::ReadAndScrub() {
     OutputFile output(FFiles.OutFile);
     ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, input, output));
     FOptions = result.Options;
-    ShowAsWished(FOptions.Visible);
     FStatus = result.Status;
     // An error of the system ends the run as any error escaping a step does.
     if (result.Error) std::rethrow_exception(result.Error);
@@ -154,7 +151,7 @@ void TQuillomarForm::ReadAndScrub() {
     if (result.TextRead) {
       // An output made of two versions of the text, or of one cut short, is no output.
       if (!FStatus.Stopped() && result.OutputWritten) input.CheckUnchanged();
-      if (IsFileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
+      if (FileInUse(FFiles.OutFile)) Fail(Error_Type::etModFileStillInUse);
       if (!FStatus.Stopped() && result.OutputWritten) output.Save();
     }
   }
@@ -168,14 +165,11 @@ void TQuillomarForm::SetState(ScrubDefs::ProgState StateToSet) {
   FStatus.State = StateToSet;
 }
 
-bool TQuillomarForm::IsFileInUse(const std::string& FileName) { return FileInUse(FileName); }
-
 scrub::BoxAnswer TQuillomarForm::Fail(Error_Type Kind, const FailureValues& Values) {
   return Meet(FStatus, Kind, Values, FOptions, FPrompt);
 }
 
 scrub::BoxAnswer TQuillomarForm::FormPrompt::Ask(const AskedBox& Box) {
-  form_.ShowAsWished(Box.Visible);
   Desktop& desktop = form_.Application().desktop();
   desktop.Beep();
   return AnswerOf(desktop.ShowMessageBox(

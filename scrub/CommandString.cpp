@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "scrub/StringsOps.h"
 #include "platform/Strings.h"
@@ -147,17 +148,15 @@ void CommandReader::ApplyOption(Option Sets, char Detail, const std::string& Rig
 
 }  // namespace
 
-RunOptions StartOptions(std::string_view CommStr) {
-  RunOptions options;
-  if (Pos("::SOE=F", CommStr) > 0) options.StopOnError = false;
-  return options;
+CommandString::CommandString(std::string Text) : text_(std::move(Text)) {
+  if (Pos("::SOE=F", text_) > 0) start_.StopOnError = false;
 }
 
-ParsedCommand SeparateCommStr(const std::string& CommStr, const CodePage& Page, RunStatus& Status,
-                              Prompt& Asked) {
-  ParsedCommand parsed{StartOptions(CommStr), {}};
+ParsedCommand SeparateCommStr(const CommandString& CommStr, const CodePage& Page,
+                              RunStatus& Status, Prompt& Asked) {
+  ParsedCommand parsed{CommStr.StartOptions(), {}};
   CommandReader reader(parsed, Status, Asked);
-  const std::vector<std::string> elements = Explode("|", CommStr, 0, Page);
+  const std::vector<std::string> elements = Explode("|", CommStr.Text(), 0, Page);
   for (std::size_t i = 0; i < elements.size() && i <= MaxPair; ++i) {
     const std::vector<std::string> pairElements = Explode("=", elements[i], 0, Page);
     if (pairElements.size() >= 2) {

@@ -23,8 +23,10 @@ BoxAnswer Meet(RunStatus& Status, Error_Type Kind, const FailureValues& Values,
   if (row.Then == Consequence::StopsTheRun) Status.State = ScrubDefs::ProgState::Error;
 
   BoxAnswer answer = BoxAnswer::None;
-  if (row.Box && Options.StopOnError)
-    answer = Asked.Ask({Kind, row.Box->Buttons, BoxText(*row.Box, Values), Options.Visible});
+  if (row.Box && Options.StopOnError) {
+    Asked.WindowWished(Options.Visible);
+    answer = Asked.Ask({Kind, row.Box->Buttons, BoxText(*row.Box, Values)});
+  }
 
   if (row.Then == Consequence::StopsOnAbort && answer == BoxAnswer::Abort) {
     Status.State = ScrubDefs::ProgState::Error;

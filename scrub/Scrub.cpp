@@ -34,7 +34,7 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   RecordingPrompt asked(Request.Asked ? *Request.Asked : unattended, Result.Boxes);
   const platform::CodePage& page = Request.Page ? *Request.Page : platform::CodePage::System();
   RunStatus& status = Result.Status;
-  Result.Options = StartOptions(Request.CommStr);
+  Result.Options = Request.CommStr.StartOptions();
 
   if (const auto& uncarried = Request.CommStrUncarried) {
     // The command string as the code page has it is not what the caller wrote: none of it is
@@ -48,8 +48,10 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   ParsedCommand parsed = SeparateCommStr(Request.CommStr, page, status, asked);
   Result.Options = parsed.Options;
   Result.StrPairs = parsed.StrPairs;
-  if (status.Stopped()) return;
+  // Before the text is taken, and for a string that stopped the run too: the caller shows the
+  // window it asked for before it closes.
   asked.WindowWished(Result.Options.Visible);
+  if (status.Stopped()) return;
 
   Result.TextRead = true;
   // A text held whole is taken once, and given again from its start when the window falls back.
@@ -80,7 +82,7 @@ std::string UnicodeName(std::uint32_t CodePoint) {
   return name;
 }
 
-ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked) {
+ScrubRequest FileRequest(CommandString CommStr, const platform::CodePage& Page, Prompt* Asked) {
   ScrubRequest request;
   request.CommStr = std::move(CommStr);
   request.ListLineBreaks = true;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace platform {
 

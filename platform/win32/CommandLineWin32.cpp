@@ -10,7 +10,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/FileRoutines.h"
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace platform {
 namespace {

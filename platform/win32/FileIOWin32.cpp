@@ -15,6 +15,7 @@
 #include "ReplaceThroughTemporary.h"
 #include "TemporaryFiles.h"
 #include "platform/win32/SystemCalls.h"
+#include "win32/Win32.h"
 
 namespace platform {
 namespace {

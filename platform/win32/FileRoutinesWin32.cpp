@@ -4,7 +4,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FileRoutines.h"
 #include "platform/win32/SystemCalls.h"
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace platform {
 namespace {

@@ -2,6 +2,8 @@
 // (SystemCalls.h).
 #include "platform/win32/SystemCalls.h"
 
+#include "win32/Win32.h"
+
 namespace platform::win32 {
 namespace {
 

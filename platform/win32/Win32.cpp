@@ -1,6 +1,6 @@
 // What the Windows sides share: text and file names between the program's bytes and UTF-16, and
 // the system's reason for an error (Win32.h).
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 #include "platform/FileRoutines.h"
 

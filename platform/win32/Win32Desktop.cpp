@@ -9,7 +9,7 @@
 #include "platform/desktop/BoxRules.h"
 
 #include "platform/win32/ResourceIds.h"
-#include "platform/win32/Win32.h"
+#include "win32/Win32.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,8 @@
 program's own bytes for the same command string and text:
 - with the line its comment gives for a clone, in a folder laid out as a built clone;
 - against the library installed for developers (cmake --install --component Development), found
-  by CMake's find_package(Quillomar) and by pkg-config.
+  by CMake's find_package(Quillomar) and by pkg-config;
+and the library itself needs nothing beyond the C and C++ runtime: no toolkit, no display.
 
     c_builds_test.py SOURCE_DIR BUILD_DIR PROGRAM LIBRARY CMAKE
 """
@@ -127,6 +128,14 @@ class Builds(unittest.TestCase):
         needed = run(["objdump", "-p", program]).stdout.decode()
         self.assertIn("NEEDED               libquillomar.so.1", needed)
         self.assert_gives_the_programs_bytes(program)
+
+    def test_the_library_needs_only_the_c_and_cpp_runtime(self):
+        # A caller that loads it on a machine without Qt or X gets no missing library.
+        runtime = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1"}
+        dynamic = run(["objdump", "-p", LIBRARY]).stdout.decode().splitlines()
+        needed = {line.split()[1] for line in dynamic if line.split()[:1] == ["NEEDED"]}
+        self.assertTrue(needed, "objdump names no library that " + LIBRARY + " needs")
+        self.assertLessEqual(needed, runtime)
 
 
 if __name__ == "__main__":

@@ -156,3 +156,49 @@ TEST(Run, WithDialogsOffAnErrorOfTheSystemIsOnlyReported) {
   EXPECT_EQ(ReadFileBytes(run.File("ScrubSemaphore.txt")),
             "ERROR\r\n'x' is not a valid integer value\r\n");
 }
+
+namespace {
+
+// The form's opacity when each box came up ("box", "error box") and when the program closed: the
+// last "alpha" the desktop was given before each of them.
+std::vector<int> AlphaAtEachBoxAndTheClose(const std::vector<std::string>& log) {
+  std::vector<int> seen;
+  int alpha = -1;
+  for (const std::string& line : log) {
+    if (line.rfind("alpha ", 0) == 0) alpha = std::stoi(line.substr(6));
+    if (line.rfind("box ", 0) == 0 || line.rfind("error box ", 0) == 0 || line == "quit")
+      seen.push_back(alpha);
+  }
+  return seen;
+}
+
+}  // namespace
+
+TEST(Run, TheWindowIsAsTheCommandStringWishedWhenEachBoxComes) {
+  struct Case {
+    std::string commStr;
+    std::vector<TModalResult> answers;
+    std::vector<int> alphas;  // at each box, then at the close
+  };
+  const Case cases[] = {
+      {"a=b", {}, {0}},
+      {"::VIS=T|a=b", {}, {255}},
+      {"::VIS=T|::ENT=Nowhere|a=b", {}, {255, 255}},
+      {"::VIS=T|::VIS=F|::ENT=Nowhere|a=b", {}, {0, 0}},
+      // A box met while the string is read shows the window as wished so far.
+      {"::VIS=T|::XY=b|::VIS=F|::ENT=Nowhere|a=b", {}, {255, 0, 0}},
+      // A string stopped while it is read still shows the window it asked for before it closes.
+      {"::VIS=T|::XY=b|::VIS=F", {TModalResult::mrAbort}, {255, 255}},
+      {"::VIS=T|::SOE=F|::XY=b|a=b", {}, {255}},
+      // A string that could not be read wishes nothing: the window stays hidden for the error.
+      {"::VIS=T|::CNT=abc|a=b", {}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commStr);
+    InProcessRun run(c.commStr, "xay");
+    run.Desktop().Answers = {c.answers.begin(), c.answers.end()};
+    run.Start();
+    run.RunLoop();
+    EXPECT_EQ(AlphaAtEachBoxAndTheClose(run.Desktop().Log), c.alphas);
+  }
+}

@@ -14,7 +14,7 @@ TEST(Startup, SetsFieldsPathsAndWritesTheDebugTrace) {
   const std::string folder = run.File("");
   EXPECT_EQ(f.Files().ProgFilePath, folder);
   EXPECT_EQ(f.Files().ProgFilePath.back(), '/');
-  EXPECT_EQ(f.Files().CommStr, "Hello=Bye|World=Earth");
+  EXPECT_EQ(f.Files().CommStr.Text(), "Hello=Bye|World=Earth");
   EXPECT_EQ(f.Status().State, ScrubDefs::ProgState::Normal);
   EXPECT_EQ(f.Status().ErrorType, Error_Type::etNone);
   EXPECT_EQ(f.Files().SemaFile, folder + "ScrubSemaphore.txt");
@@ -29,7 +29,7 @@ TEST(Startup, WithoutAnArgumentTheDefaultCommandStringIsUsed) {
   for (std::optional<std::string> arg : {std::optional<std::string>(), std::optional<std::string>("")}) {
     InProcessRun run(arg);
     run.Start();
-    EXPECT_EQ(run.Form().Files().CommStr, DefaultCommStr);
+    EXPECT_EQ(run.Form().Files().CommStr.Text(), DefaultCommStr);
     EXPECT_EQ(DefaultCommStr.size(), 146u);
     EXPECT_EQ(ReadFileBytes(run.File("DBug.txt")),
               run.File("") + "\r\n\r\n" + std::string(DefaultCommStr) + "\r\n");

@@ -169,11 +169,10 @@ TEST(ProcessControls, OptionsAcrossPairs) {
   for (const auto& c : cases) EXPECT_EQ(Read(c.commStr).Chosen(), c.fields) << c.commStr;
 }
 
-TEST(ProcessControls, ABoxCarriesTheWindowAsWishedSoFar) {
+TEST(ProcessControls, ABoxComesWithTheWindowAsWishedSoFar) {
   const Read read("::VIS=T|::XY=b|::VIS=F|::QQ=c");
   ASSERT_EQ(read.prompt.Boxes.size(), 2u);
-  EXPECT_EQ(read.prompt.Boxes[0].Visible, true);
-  EXPECT_EQ(read.prompt.Boxes[1].Visible, false);
+  EXPECT_EQ(read.prompt.WindowWithBox, (std::vector<std::optional<bool>>{true, false}));
 }
 
 TEST(ProcessControls, NothingChangesOnceTheRunFailed) {
@@ -201,13 +200,13 @@ TEST(ProcessControls, ANumberThatIsNotAn32BitIntegerIsRaisedNamingIt) {
   }
 }
 
-TEST(StartOptions, ExactSoeFAnywhereSwitchesDialogsOff) {
+TEST(CommandString, ExactSoeFAnywhereSwitchesDialogsOffFromTheStart) {
   struct Case { std::string commStr; bool stopOnError; };
   const Case cases[] = {{"a=b|::SOE=F", false},     {"::SOE=False|a=b", false},
                         {"x::SOE=Fy=z", false},     {"a=b|::soe=f", true},
                         {"a=b|::SOE=T", true},      {"a=b", true}};
   for (const auto& c : cases)
-    EXPECT_EQ(StartOptions(c.commStr).StopOnError, c.stopOnError) << c.commStr;
+    EXPECT_EQ(CommandString(c.commStr).StartOptions().StopOnError, c.stopOnError) << c.commStr;
 }
 
 namespace {

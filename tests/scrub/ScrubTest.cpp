@@ -126,3 +126,30 @@ TEST(Scrub, TheWindowsWishIsToldBeforeTheTextIsTaken) {
     EXPECT_EQ(wishesWhenTaken, std::vector<std::optional<bool>>{c.wish});
   }
 }
+
+TEST(Scrub, TheWindowsWishIsToldBeforeEachBoxAndOnceTheStringIsRead) {
+  using Wishes = std::vector<std::optional<bool>>;
+  struct Case {
+    std::string commStr;
+    std::vector<BoxAnswer> answers;
+    Wishes wishes, windowWithBox;
+  };
+  const Case cases[] = {
+      {"::VIS=T|::ENT=qq|a=b", {}, {true, true}, {true}},
+      {"::ENT=qq|a=b", {}, {std::nullopt, std::nullopt}, {std::nullopt}},
+      {"::VIS=T|::XY=b|::VIS=F|::ENT=qq|a=b", {}, {true, false, false}, {true, false}},
+      // Stopped while it is read: the wish still comes once the reading ends.
+      {"::VIS=T|::XY=b|::VIS=F", {BoxAnswer::Abort}, {true, true}, {true}},
+      // No box with dialogs off, so no wish before one.
+      {"::VIS=T|::SOE=F|::ENT=qq|a=b", {}, {true}, {}},
+      // A string that could not be read wishes nothing.
+      {"::VIS=T|::CNT=abc|a=b", {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commStr);
+    RecordedPrompt prompt(c.answers);
+    Scrub(Request(c.commStr, "xay", &prompt));
+    EXPECT_EQ(prompt.Wishes, c.wishes);
+    EXPECT_EQ(prompt.WindowWithBox, c.windowWithBox);
+  }
+}

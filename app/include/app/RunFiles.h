@@ -9,6 +9,7 @@
 
 #include "platform/FileRoutines.h"
 #include "platform/TextFile.h"
+#include "scrub/CommandString.h"
 #include "scrub/RunData.h"
 
 namespace app {
@@ -16,7 +17,9 @@ namespace app {
 // Where the run's files are, and the command string it was started with.
 struct RunFiles {
   std::string ProgFilePath;  // the program folder, ending with a path separator
-  std::string CommStr;
+  // With the options the run starts with, worked out once: the form takes them for its start-up
+  // and hands the same value to the scrub.
+  scrub::CommandString CommStr;
   // A character of the command string that the system's code page cannot carry ("?" stands in
   // its place in CommStr): the run must not use that text.
   std::optional<platform::UncarriedCharacter> CommStrUncarried;

@@ -39,9 +39,6 @@ class TQuillomarForm : public platform::TForm {
   void FormCreate(platform::TObject* Sender);
   void Timer1Timer(platform::TObject* Sender);
 
-  // True when the file exists and cannot be opened exclusively for reading and writing.
-  bool IsFileInUse(const std::string& FileName);
-
   const RunFiles& Files() const { return FFiles; }
   // How the run went: its state and the failure its status report names.
   const scrub::RunStatus& Status() const { return FStatus; }
@@ -50,8 +47,8 @@ class TQuillomarForm : public platform::TForm {
   platform::WindowSpec DescribeWindow() const override;
 
  private:
-  // The form's boxes: a beep, then the box at the form's position over the window as the
-  // command string wished it.
+  // The form's boxes: a beep, then the box at the form's position. The scrub tells the window's
+  // wish before each box, so a box comes up over the window as the command string wished it.
   class FormPrompt final : public scrub::Prompt {
    public:
     explicit FormPrompt(TQuillomarForm& Form) : form_(Form) {}

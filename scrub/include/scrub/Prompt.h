@@ -14,17 +14,16 @@ struct AskedBox {
   Error_Type Kind;
   BoxButtons Buttons;
   std::string Text;  // the lines joined with CR LF, none at the end
-  // The window as the command string wished it when the box came (::VIS): a window asked for
-  // shows under the box.
-  std::optional<bool> Visible;
 };
 
 class Prompt {
  public:
   virtual BoxAnswer Ask(const AskedBox& Box) = 0;
-  // The command string has been read and the text is about to be taken: the window as the
-  // command string wished it (::VIS), so that a window asked for is there while a long text is
-  // worked, not only with the first box.
+  // The window as the command string wished it (::VIS; none: no wish, the window stays as it
+  // is), the one way the wish reaches the caller. Told before every box, with the wish as far as
+  // the string has been read, so that a box comes up over the window as wished; and once the
+  // string has been read, stopped or not, so that a window asked for is there while a long text
+  // is worked, not only with the first box. A string that could not be read wishes nothing.
   virtual void WindowWished(std::optional<bool> Visible) { (void)Visible; }
 
  protected:

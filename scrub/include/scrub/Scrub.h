@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scrub/CommandString.h"
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
 #include "scrub/TextStream.h"
@@ -29,7 +30,8 @@ struct UncarriedCharacter {
 };
 
 struct ScrubRequest {
-  std::string CommStr;
+  // The command string with the options the run starts with, worked out when it was made.
+  CommandString CommStr;
   std::optional<UncarriedCharacter> CommStrUncarried;
   // The input text. Taken only once the command string has been read without stopping the run:
   // the program reads its input file then, and not at all for a run that was stopped before.
@@ -62,7 +64,8 @@ struct ScrubResult {
   // OutputSink received the whole output: the run went through without a failure that stops it.
   bool OutputWritten = false;
   RunStatus Status;
-  // What the command string chose, as far as it was read.
+  // What the command string chose, as far as it was read: its start options when it was not read
+  // at all.
   RunOptions Options;
   PairTable StrPairs;
   std::vector<ShownBox> Boxes;
@@ -83,6 +86,6 @@ std::string UnicodeName(std::uint32_t CodePoint);
 // The request of a command string over a text as the program's files hold it (the line-break
 // rule on), in Page, its boxes asked through Asked (none: each answered by its default button).
 // The caller adds the input and, to stream the output, the sink.
-ScrubRequest FileRequest(std::string CommStr, const platform::CodePage& Page, Prompt* Asked);
+ScrubRequest FileRequest(CommandString CommStr, const platform::CodePage& Page, Prompt* Asked);
 
 }  // namespace scrub

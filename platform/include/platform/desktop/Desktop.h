@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/BoxButtons.h"
-
 namespace platform {
 
-// The buttons, keys and answers of each kind of box are in desktop/BoxRules.h.
+// The buttons a message box offers and the answer it gives; the keys, the order and the default
+// of each kind of box are in desktop/BoxRules.h.
+enum class TMsgDlgButtons { OK, OKAbort, AbortRetry };
+enum class TModalResult { mrNone, mrOk, mrAbort, mrRetry };
+
 std::string ModalResultName(TModalResult Result);
 
 struct WindowSpec {

@@ -8,9 +8,11 @@
 // program never sets one.
 #pragma once
 
-#include <string>
+// The API's own types only: what the platform's Windows side shares beyond them (win32/Win32.h)
+// is its own.
+#include <windows.h>
 
-#include "platform/win32/Win32.h"
+#include <string>
 
 namespace platform::win32 {
 
