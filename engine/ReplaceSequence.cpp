@@ -139,8 +139,9 @@ void ReplaceSequenceStage::Finish(Piece& out) {
 
 // The bytes through the stages from the k-th on.
 void ReplaceSequenceStage::Through(std::size_t k, std::string_view bytes) {
+  if (bytes.empty()) return;
   if (k >= endsAt_) {
-    if (!bytes.empty()) (*next_)(bytes);
+    (*next_)(bytes);
     return;
   }
   if (mayMeetNul_[k]) {

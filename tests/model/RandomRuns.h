@@ -244,6 +244,31 @@ class RunDrawer {
     }
   }
 
+  // Many pairs, most of which the program may make in one scan: each pattern begins with a byte
+  // of the text that no other pattern begins with, so that few of them overlap, and the
+  // replacements are short; a few pairs take their texts anywhere, so that some interact.
+  std::vector<std::string> ManyPairs(Page page) {
+    std::vector<char> firsts;
+    for (const char c : read_)
+      if (static_cast<unsigned char>(c) < 0x80 && c != '\0' &&
+          std::find(firsts.begin(), firsts.end(), c) == firsts.end())
+        firsts.push_back(c);
+    std::shuffle(firsts.begin(), firsts.end(), random_);
+    std::vector<std::string> elements;
+    const std::size_t count = 8 + Below(40);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (firsts.empty() || OneIn(8)) {
+        elements.push_back(Pair(page));
+        continue;
+      }
+      std::string left(1, firsts[i % firsts.size()]);
+      if (!OneIn(3) && !read_.empty()) left += read_.substr(Below(read_.size()), 1 + Below(2));
+      std::string right = OneIn(4) ? "" : std::string(1 + Below(3), "XYZ#"[Below(4)]);
+      elements.push_back(AsCommandText(left, page) + "=" + AsCommandText(right, page));
+    }
+    return elements;
+  }
+
   // A window and little else: a start, an end, and pairs that show where the line breaks went.
   std::vector<std::string> WindowElements(Page page) {
     std::vector<std::string> elements;
@@ -266,6 +291,8 @@ class RunDrawer {
     std::vector<std::string> elements;
     if (OneIn(4)) {
       elements = WindowElements(page);
+    } else if (OneIn(6)) {
+      elements = ManyPairs(page);
     } else if (OneIn(20)) {
       // Around the pair table's end: mostly empty elements up to it, a few with text.
       const std::size_t count = 99 + Below(8);

@@ -1,0 +1,109 @@
+// Which pairs the replacement sequence makes in one scan, as a table of pairs that may and may
+// not share it, each checked by the sequence's counters and by its bytes against the pairs made
+// one after the other over a text where the difference would show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/ReplaceSequence.h"
+#include "platform/CodePage.h"
+#include "tests/support/PlainText.h"
+#include "tests/support/StreamedStage.h"
+
+using namespace engine;
+
+namespace {
+
+struct SharingCase {
+  const char* why;
+  std::vector<Replacement> pairs;
+  bool ignoringCase;
+  std::size_t sharing;  // pairs made in the scan of one before them
+  std::string text;
+};
+
+std::vector<std::string> InPieces(const std::string& text, std::size_t size) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0; at < text.size(); at += size) pieces.push_back(text.substr(at, size));
+  return pieces;
+}
+
+}  // namespace
+
+TEST(SharedPass, PairsShareAScanOnlyWhereTheSequenceCannotTell) {
+  using namespace std::string_literals;
+  const std::vector<SharingCase> cases = {
+      {"different words", {{"cat", "dog"}, {"sun", "moon"}}, false, 1, "a sun cat, a cat in sun"},
+      // "re" before a "dog" put in makes a "red".
+      {"a replacement that ends where a pattern begins", {{"cat", "dog"}, {"red", "blue"}}, false, 0,
+       "a recat"},
+      {"a replacement that makes a later pattern", {{"ab", "xy"}, {"yz", "Q"}}, false, 0, "abz abz"},
+      {"a pattern in a replacement", {{"ab", "xyz"}, {"y", "QQ"}}, false, 0, "ab y ab"},
+      {"a removal that joins a later pattern", {{"b", ""}, {"ac", "Q"}}, false, 0, "abc abc"},
+      {"a removal before a one-byte pattern", {{"ab", ""}, {"c", "QQ"}}, false, 1, "abc cab"},
+      {"overlapping patterns", {{"abc", "1"}, {"cd", "2"}}, false, 0, "abcd cd abc"},
+      {"a pattern within another", {{"abc", "1"}, {"b", "22"}}, false, 0, "abc b"},
+      {"the same pattern twice", {{"ab", "x"}, {"ab", "y"}}, false, 0, "ab ab"},
+      {"a NUL written", {{"ab", "x\0y"s}, {"cd", "Q"}}, false, 0, "ab cd ab"},
+      {"a NUL written by the last", {{"cd", "Q"}, {"ab", "x\0y"s}}, false, 1, "ab cd ab cd"},
+      {"case folding joins two patterns", {{"AB", "x"}, {"bc", "y"}}, true, 0, "aBc ABC"},
+      {"the same two with case", {{"AB", "x"}, {"bc", "y"}}, false, 1, "aBc ABC bc"},
+      {"case folding makes a later pattern", {{"ab", "CX"}, {"cx", "Q"}}, true, 0, "ab cx AB"},
+      {"the same with case", {{"ab", "CX"}, {"cx", "Q"}}, false, 1, "ab cx AB"},
+  };
+  for (const SharingCase& c : cases) {
+    const CaseFolding* folding = c.ignoringCase ? &platform::CodePage::Windows1252() : nullptr;
+    const std::string expected = plain::ReplaceSequence(c.text, c.pairs, folding);
+    for (const std::size_t size : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
+      ReplaceSequenceStage sequence(c.pairs, folding);
+      EXPECT_EQ(testing_support::Streamed(sequence, InPieces(c.text, size)), expected)
+          << c.why << ", pieces of " << size;
+      EXPECT_EQ(sequence.Counters().pairsSharingAPass, c.sharing) << c.why;
+    }
+  }
+}
+
+// Sixteen pairs at most share a scan; the next one starts a group of its own. Each occurrence is
+// made by the scan of its group, in a text long enough for the block scans.
+TEST(SharedPass, AGroupHoldsSixteenPairsAndScansEachPieceOnce) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 20; ++i) words.push_back(std::string(1, static_cast<char>('A' + i)) + "q");
+  std::vector<Replacement> pairs;
+  for (const std::string& word : words) pairs.push_back({word, "-"});
+  std::string text;
+  for (int round = 0; round < 40; ++round)
+    for (const std::string& word : words) text += word + " . ";
+  ReplaceSequenceStage sequence(pairs, nullptr);
+  ASSERT_EQ(testing_support::Streamed(sequence, InPieces(text, 700)),
+            plain::ReplaceSequence(text, pairs, nullptr));
+  const PathCounters counters = sequence.Counters();
+  EXPECT_EQ(counters.pairsSharingAPass, policy::kGroupMembersAtMost - 1 + 3);
+  EXPECT_EQ(counters.replacements, 40u * words.size());
+  // Two groups, each scanning every piece once.
+  EXPECT_EQ(counters.groupScans, 2 * InPieces(text, 700).size());
+  ASSERT_EQ(sequence.Stages().size(), 2u);
+}
+
+// A pair that makes ten thousand bytes of one, and one after it that doubles those: the sequence
+// hands on what they make in pieces no longer than about policy::kLargestPieceMade, whatever the
+// piece it was given, so that memory stays bounded by the piece and not by the growth.
+TEST(SequenceMemory, WhatGrowingPairsMakeIsHandedOnInBoundedPieces) {
+  const std::string many(10000, 'b');
+  const std::vector<Replacement> pairs = {{"a", many}, {"b", "cc"}};
+  const std::string text(10000, 'a');
+  ReplaceSequenceStage sequence(pairs, nullptr);
+  std::size_t total = 0, largest = 0, cs = 0;
+  const ReplaceSequenceStage::Downstream count = [&](std::string_view part) {
+    total += part.size();
+    largest = std::max(largest, part.size());
+    cs += static_cast<std::size_t>(std::count(part.begin(), part.end(), 'c'));
+  };
+  sequence.TakeThen(text, count);
+  sequence.FinishThen(count);
+  EXPECT_EQ(total, text.size() * many.size() * 2);
+  EXPECT_EQ(cs, total);
+  EXPECT_LE(largest, policy::kLargestPieceMade + 2 * many.size());
+  EXPECT_GT(sequence.Counters().piecesCut, 0u);
+}
