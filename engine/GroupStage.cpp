@@ -26,7 +26,7 @@ class GroupStage::Output {
     if (piece_.buffer.size() < expected) piece_.buffer.resize(expected);
   }
   // n bytes from bytes, which may be read up to readable: short runs are copied as two fixed
-  // blocks of sixteen bytes, which the compiler makes two vector moves, with no call.
+  // halves, which the compiler makes two vector moves, with no call.
   void Put(const char* bytes, std::size_t n, const char* readable) {
     assert(making_);
     std::string& buffer = piece_.buffer;
@@ -41,7 +41,7 @@ class GroupStage::Output {
     }
     written_ += n;
   }
-  static constexpr std::size_t kShortRun = 32;
+  static constexpr std::size_t kShortRun = policy::kShortCopy;
 
   // For a scan that writes into the buffer itself: the buffer, and how much of it is written.
   std::string& Buffer() { return piece_.buffer; }
@@ -76,7 +76,7 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
     if (fold_)
       for (char& c : member.compared) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
     // The replacement is read a short run past its end (Output::Put).
-    member.to.reserve(member.to.size() + 32);
+    member.to.reserve(member.to.size() + policy::kShortCopy);
     const std::size_t head = std::min<std::size_t>(8, member.compared.size());
     std::memcpy(&member.head, member.compared.data(), head);
     member.headMask = head == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;

@@ -263,6 +263,39 @@ bool RestFits(const char* at, const char* pattern, std::size_t length, const uns
   return (Block::Load(at + length - W) == Block::Load(pattern + length - W)).Mask() == full;
 }
 
+// The block copy of the replacing scans: every byte is copied with whole-block stores, two
+// blocks at a time, a store running past what it means to write into room the next store
+// overwrites. text[0, read) is in out[0, write); both move on. Inlined into the scans, so read
+// and write stay in registers.
+template <class Block>
+struct BlockCopy {
+  static constexpr std::size_t W = Block::kWidth, U = 2 * W;
+
+  static void Two(const char* text, char* out, std::size_t from, std::size_t write) {
+    Block::Load(text + from).Store(out + write);
+    Block::Load(text + from + W).Store(out + write + W);
+  }
+  // The bytes before a match at pos (fewer than two blocks), then its replacement, readable a
+  // block past its end; the match's length bytes are passed over.
+  static void Replace(const char* text, char* out, std::size_t& read, std::size_t& write,
+                      std::size_t pos, const char* to, std::size_t toLength, std::size_t length) {
+    assert(pos >= read && pos - read < U);
+    Two(text, out, read, write);
+    write += pos - read;
+    for (std::size_t k = 0; k < toLength; k += W) Block::Load(to + k).Store(out + write + k);
+    write += toLength;
+    read = pos + length;
+  }
+  // The rest of the two blocks at `at`, where no match reached past them.
+  static void EndUnit(const char* text, char* out, std::size_t& read, std::size_t& write,
+                      std::size_t at) {
+    if (read >= at + U) return;
+    Two(text, out, read, write);
+    write += at + U - read;
+    read = at + U;
+  }
+};
+
 // Every byte is copied with whole-block stores, two blocks at a time: the bytes before a match,
 // the replacement and the rest of the two blocks; a store may run past what it means to write,
 // into room the next store overwrites. The candidates of two blocks are taken from one mask.
@@ -304,11 +337,7 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
             fitting(tail, last0, last1))
         .Mask();
   };
-  auto copyTwo = [&](std::size_t from) {
-    assert(from + U <= size && write + U <= outSize);
-    Block::Load(text + from).Store(out + write);
-    Block::Load(text + from + W).Store(out + write + W);
-  };
+  using Copy = BlockCopy<Block>;
   // Loads reach two units past a unit's start, and a block past a pattern starting in it.
   const std::size_t reach = std::max(2 * U, length + U);
   bool room = false;
@@ -326,19 +355,11 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
         wasted += length;
         continue;
       }
-      copyTwo(read);
-      write += pos - read;
-      assert(write + toBlocks <= outSize);
-      for (std::size_t k = 0; k < toLength; k += W) Block::Load(to + k).Store(out + write + k);
-      write += toLength;
-      read = pos + length;
+      Copy::Replace(text, out, read, write, pos, to, toLength, length);
+      assert(write <= outSize);
       ++replaced;
     }
-    if (read < at + U) {
-      copyTwo(read);
-      write += at + U - read;
-      read = at + U;
-    }
+    Copy::EndUnit(text, out, read, write, at);
     assert(write <= outSize && read <= size);
   }
   *job.wastedBytes = wasted;
@@ -346,11 +367,10 @@ engine::detail::ReplaceProgress ReplaceEachOf(const engine::detail::ReplaceJob& 
   return {read, write, room};
 }
 
-template <class Block>
-engine::detail::ReplaceProgress ReplaceEach(const engine::detail::ReplaceJob& job,
-                                            std::size_t read, std::size_t write) {
-  return job.fold ? ReplaceEachOf<Block, true>(job, read, write)
-                  : ReplaceEachOf<Block, false>(job, read, write);
+// A replacing scan compiled for exact bytes and for folded ones, the one the job asks for.
+template <auto Exact, auto Folded, class Job>
+engine::detail::ReplaceProgress ByFold(const Job& job, std::size_t read, std::size_t write) {
+  return job.fold ? Folded(job, read, write) : Exact(job, read, write);
 }
 
 // The bucket scan and the block copy of ReplaceEachOf in one: every byte is copied with
@@ -375,11 +395,7 @@ engine::detail::ReplaceProgress ReplaceGroupOf(const engine::detail::GroupJob& j
            Block::LookUp(low1, b1.LowNibbles()) & Block::LookUp(high1, b1.HighNibbles()) &
            Block::LookUp(low2, b2.LowNibbles()) & Block::LookUp(high2, b2.HighNibbles());
   };
-  auto copyTwo = [&](std::size_t from) {
-    assert(from + U <= size && write + U <= outSize);
-    Block::Load(text + from).Store(out + write);
-    Block::Load(text + from + W).Store(out + write + W);
-  };
+  using Copy = BlockCopy<Block>;
   // The member that lies at pos, among those given, or -1: at most one can.
   auto memberAt = [&](std::size_t pos, std::uint64_t among) -> int {
     for (std::uint64_t c = among & job.beginsWith[static_cast<unsigned char>(text[pos])]; c;
@@ -425,21 +441,11 @@ engine::detail::ReplaceProgress ReplaceGroupOf(const engine::detail::GroupJob& j
         ++inVain;
         continue;
       }
-      copyTwo(read);
-      write += pos - read;
-      const char* to = job.to[m];
-      const std::size_t toLength = job.toLengths[m];
-      assert(write + toBlocks <= outSize);
-      for (std::size_t j = 0; j < toLength; j += W) Block::Load(to + j).Store(out + write + j);
-      write += toLength;
-      read = pos + job.lengths[m];
+      Copy::Replace(text, out, read, write, pos, job.to[m], job.toLengths[m], job.lengths[m]);
+      assert(write <= outSize);
       ++replaced;
     }
-    if (read < at + U) {
-      copyTwo(read);
-      write += at + U - read;
-      read = at + U;
-    }
+    Copy::EndUnit(text, out, read, write, at);
     assert(write <= outSize && read <= size);
   }
   *job.inVain += inVain;
@@ -447,17 +453,12 @@ engine::detail::ReplaceProgress ReplaceGroupOf(const engine::detail::GroupJob& j
   return {read, write, room};
 }
 
-template <class Block>
-engine::detail::ReplaceProgress ReplaceGroup(const engine::detail::GroupJob& job,
-                                             std::size_t read, std::size_t write) {
-  return job.fold ? ReplaceGroupOf<Block, true>(job, read, write)
-                  : ReplaceGroupOf<Block, false>(job, read, write);
-}
 
 template <class Block>
 constexpr auto ReplaceGroupKernel() {
   if constexpr (requires { Block::kLooksUp; })
-    return &ReplaceGroup<Block>;
+    return &ByFold<&ReplaceGroupOf<Block, false>, &ReplaceGroupOf<Block, true>,
+                   engine::detail::GroupJob>;
   else
     return static_cast<engine::detail::ReplaceProgress (*)(const engine::detail::GroupJob&,
                                                            std::size_t, std::size_t)>(nullptr);
@@ -528,9 +529,15 @@ template <class Block>
 constexpr engine::detail::Kernels KernelsOver() {
   // The pattern and the replacement are readable this far past their ends (Search.cpp).
   static_assert(Block::kWidth <= engine::policy::kBlockReadPast);
-  return {&FindFittingBlock<Block>, &FindGroupFittingBlock<Block>, BucketsKernel<Block>(),
-          ReplaceGroupKernel<Block>(), &MapBytes<Block>, &ReplaceEach<Block>,
-          &CountLoneLineEnds<Block>, &LastLineBreakBefore<Block>};
+  return {&FindFittingBlock<Block>,
+          &FindGroupFittingBlock<Block>,
+          BucketsKernel<Block>(),
+          ReplaceGroupKernel<Block>(),
+          &MapBytes<Block>,
+          &ByFold<&ReplaceEachOf<Block, false>, &ReplaceEachOf<Block, true>,
+                  engine::detail::ReplaceJob>,
+          &CountLoneLineEnds<Block>,
+          &LastLineBreakBefore<Block>};
 }
 
 }  // namespace

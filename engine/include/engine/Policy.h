@@ -51,6 +51,11 @@ inline constexpr std::size_t kStoresPerCopy = 64;
 // whole blocks; above it, a lookup per byte is faster.
 inline constexpr int kMostBytesMappedByBlocks = 24;
 
+// A group's scan copies the bytes between its matches, and its replacements, of at most this
+// many bytes as two fixed moves rather than a call: most runs between matches and most
+// replacements are shorter, and the buffers keep this much room past what they hold.
+inline constexpr std::size_t kShortCopy = 32;
+
 // A group of pairs scanned at once (GroupStage.h) holds at most this many: the block filter
 // compares every member with every block, so past this many a group costs about what two
 // smaller ones do, and the members are one bit each in a 64-bit set.
