@@ -3,16 +3,18 @@
 // stages in order (the one-byte tables and the searched patterns), and the paths each took,
 // counted. bench/compare --explain runs it beside each case; figures only, nothing fails.
 //
-//   quillomar_explain TEXT PAIRS [--ignore-case] [--piece BYTES]
+//   quillomar_explain TEXT PAIRS [--ignore-case] [--code-page N] [--piece BYTES]
 //
 // PAIRS holds one pair a line, the pattern and its replacement in hexadecimal, a space between
 // (an empty replacement is "-"). --ignore-case compares ASCII letters in either case, one byte a
-// character, as the program does in a single-byte code page with such a text.
+// character, as the program does in a single-byte code page with such a text; with --code-page
+// N (a Windows code page number, such as 65001 for UTF-8) it compares as that code page does.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/CaseFolding.h"
 #include "engine/Policy.h"
 #include "engine/ReplaceSequence.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -92,14 +95,17 @@ void PrintCounters(const engine::PathCounters& c, const char* indent) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s TEXT PAIRS [--ignore-case] [--piece BYTES]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TEXT PAIRS [--ignore-case] [--code-page N] [--piece BYTES]\n",
+                 argv[0]);
     return 2;
   }
   bool ignoreCase = false;
+  unsigned codePage = 0;  // 0: ASCII letters, one byte a character
   std::size_t pieceSize = 64 * 1024;  // the scrub's own piece, unless the build chose another
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ignore-case") ignoreCase = true;
+    else if (arg == "--code-page" && i + 1 < argc) codePage = std::strtoul(argv[++i], nullptr, 10);
     else if (arg == "--piece" && i + 1 < argc) pieceSize = std::strtoull(argv[++i], nullptr, 10);
     else {
       std::fprintf(stderr, "unknown argument %s\n", arg.c_str());
@@ -120,8 +126,15 @@ int main(int argc, char** argv) {
   std::vector<engine::Replacement> pairs;
   for (const auto& [from, to] : pairBytes) pairs.push_back({from, to});
 
-  const AsciiFolding folding;
-  engine::ReplaceSequenceStage sequence(pairs, ignoreCase ? &folding : nullptr);
+  const AsciiFolding ascii;
+  std::unique_ptr<platform::CodePage> page;
+  if (codePage != 0 && !(page = platform::CodePage::FromNumber(codePage))) {
+    std::fprintf(stderr, "code page %u is not known here\n", codePage);
+    return 2;
+  }
+  const engine::CaseFolding* folding = page ? static_cast<const engine::CaseFolding*>(page.get())
+                                            : &ascii;
+  engine::ReplaceSequenceStage sequence(pairs, ignoreCase ? folding : nullptr);
 
   std::ifstream text(argv[1], std::ios::binary);
   if (!text) {

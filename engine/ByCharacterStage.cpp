@@ -3,6 +3,8 @@
 
 #include <cassert>
 
+#include "Kernels.h"
+
 namespace engine {
 
 ByCharacterStage::ByCharacterStage(std::string_view from, std::string_view to,
@@ -14,6 +16,19 @@ ByCharacterStage::ByCharacterStage(std::string_view from, std::string_view to,
     patternChars_.push_back(folding_.UpperChar(from_, i, length));
     i += length;
   }
+  // The ASCII bytes that are the pattern's first character ignoring case: two at most for the
+  // block skip.
+  int count = 0;
+  const ByteTable& upper = folding_.UpperTable();
+  for (int b = 0; b < 0x80; ++b)
+    if (upper[b] == patternChars_[0]) {
+      if (count < 2) first_[count] = static_cast<unsigned char>(b);
+      ++count;
+    }
+  if (count == 1) first_[1] = first_[0];
+  // No ASCII byte begins a match: only bytes of 0x80 and above are stopped at.
+  if (count == 0) first_[0] = first_[1] = 0x80;
+  firstBytes_ = count <= 2;
 }
 
 void ByCharacterStage::Take(std::string_view piece, Piece& out) {
@@ -37,18 +52,38 @@ void ByCharacterStage::Scan(bool atEnd, std::string& out) {
   auto certain = [&](std::size_t i) { return atEnd || i + longest <= part.size(); };
   const ByteTable& upper = folding_.UpperTable();
 
+  const detail::Kernels& kernels = detail::ActiveKernels();
   std::size_t at = 0, copied = 0;
   std::size_t matchEnd = partialEnd_, matched = partialChars_;
   while (at < part.size()) {
-    const auto byte = static_cast<unsigned char>(part[at]);
-    // Most characters are ASCII: those that cannot begin a match are passed over at once.
-    if (matched == 0 && byte < 0x80 && upper[byte] != patternChars_[0]) {
-      matchEnd = ++at;
-      continue;
+    if (matched == 0) {
+      // Most characters are ASCII: those that cannot begin a match are passed over a block at
+      // a time, up to one that may (or a byte that may begin a longer character).
+      if (firstBytes_) at = kernels.findEitherOrHigh(part.data(), part.size(), at, first_[0], first_[1]);
+      if (at == part.size()) break;
+      const auto byte = static_cast<unsigned char>(part[at]);
+      if (byte < 0x80 && upper[byte] != patternChars_[0]) {
+        matchEnd = ++at;
+        continue;
+      }
+      matchEnd = at;
     }
     bool waiting = false;
     while (matched < patternChars_.size()) {
-      if (matchEnd >= part.size() || !certain(matchEnd)) {
+      if (matchEnd >= part.size()) {
+        waiting = !atEnd;
+        break;
+      }
+      // An ASCII byte where a character starts is a character of its own, its upper case the
+      // table's.
+      const auto byte = static_cast<unsigned char>(part[matchEnd]);
+      if (byte < 0x80) {
+        if (upper[byte] != patternChars_[matched]) break;
+        ++matchEnd;
+        ++matched;
+        continue;
+      }
+      if (!certain(matchEnd)) {
         waiting = !atEnd;
         break;
       }

@@ -121,6 +121,10 @@ struct Kernels {
   // past the pattern; it stops early where out may have too little room for the next block, and
   // where it compared too much in vain (policy::ComparedTooMuchInVain).
   ReplaceProgress (*replaceEach)(const ReplaceJob& job, std::size_t read, std::size_t write);
+  // From at on, the first byte that is one or other of two bytes, or 0x80 or above (which may
+  // begin a character of several bytes); size where there is none.
+  std::size_t (*findEitherOrHigh)(const char* text, std::size_t size, std::size_t at,
+                                  unsigned char either, unsigned char other);
   // The number of CRs not followed by LF and LFs not preceded by CR in s[0, n).
   std::size_t (*countLoneLineEnds)(const char* s, std::size_t n);
   // The position of the last CR or LF in s[0, end), or SIZE_MAX.
@@ -480,6 +484,23 @@ std::size_t MapBytes(const unsigned char* text, unsigned char* into, std::size_t
   return k;
 }
 
+template <class Block>
+std::size_t FindEitherOrHigh(const char* text, std::size_t size, std::size_t at,
+                             unsigned char either, unsigned char other) {
+  const Block a = Block::Splat(either), b = Block::Splat(other);
+  for (; at + Block::kWidth <= size; at += Block::kWidth) {
+    const Block bytes = Block::Load(text + at);
+    // A byte's high bit is what Mask takes.
+    if (const std::uint32_t mask = ((bytes == a) | (bytes == b)).Mask() | bytes.Mask())
+      return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  for (; at < size; ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == either || c == other || c >= 0x80) return at;
+  }
+  return size;
+}
+
 // Each byte is compared with its neighbours in the same step. Each lone line end adds one to its
 // byte of a counter block; the counters are summed before any byte can overflow.
 template <class Block>
@@ -536,6 +557,7 @@ constexpr engine::detail::Kernels KernelsOver() {
           &MapBytes<Block>,
           &ByFold<&ReplaceEachOf<Block, false>, &ReplaceEachOf<Block, true>,
                   engine::detail::ReplaceJob>,
+          &FindEitherOrHigh<Block>,
           &CountLoneLineEnds<Block>,
           &LastLineBreakBefore<Block>};
 }

@@ -38,6 +38,19 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
                                            const CaseFolding* ignoringCase) {
   const bool byCharacter = ignoringCase && !ignoringCase->OneBytePerCharacter();
   if (ignoringCase && !byCharacter) fold_ = &ignoringCase->UpperTable();
+  if (byCharacter) {
+    // ASCII patterns the page lets compare byte by byte go through the byte stages, folded by
+    // the page's table for ASCII; bytes from 0x80 on stand for themselves.
+    asciiFold_ = std::make_unique<ByteTable>(ignoringCase->UpperTable());
+    for (int b = 0x80; b < 256; ++b) (*asciiFold_)[b] = static_cast<std::uint8_t>(b);
+    fold_ = asciiFold_.get();
+  }
+  auto comparedByBytes = [&](const Replacement& r) {
+    return !byCharacter ||
+           (std::all_of(r.from.begin(), r.from.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+            ignoringCase->ComparesAsciiByBytes(r.from));
+  };
   std::vector<Plan> plans;
   for (const Replacement& r : replacements) {
     // A pattern that is empty or holds a NUL never matches: the pair changes nothing.
@@ -61,7 +74,7 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
       continue;
     }
     ++searched_;
-    if (byCharacter) {
+    if (!comparedByBytes(r)) {
       plans.push_back({Plan::ByCharacter, {}, {r}});
       continue;
     }
@@ -157,7 +170,12 @@ void ReplaceSequenceStage::Through(std::size_t k, std::string_view bytes) {
   // A stage that makes more than it takes is given the bytes in parts, each part's output
   // through the later stages before the next part is taken.
   const std::size_t most = mostTaken_[k];
-  if (bytes.size() > most) ++counters_.piecesCut;
+  if (bytes.size() > most) {
+    ++counters_.piecesCut;
+    // Between its parts the later stages run, and a table among them changes what the bytes
+    // followed may hold: the rest of the piece is not followed.
+    presence_.reset();
+  }
   do {
     const std::string_view part = bytes.substr(0, most);
     bytes.remove_prefix(part.size());
@@ -202,6 +220,8 @@ void ReplaceSequenceStage::TakeInto(std::size_t k, std::string_view part) {
             if (presence) presence->AfterTable(s.Table());
           },
           [&](ByCharacterStage& s) {
+            // What it held from the last piece comes out of it with this one.
+            if (presence) presence->Add(s.Held());
             s.Take(part, out);
             if (presence) presence->Add(s.To());
           },

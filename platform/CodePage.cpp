@@ -172,6 +172,26 @@ std::uint32_t CodePage::UpperChar(std::string_view s, std::size_t i, std::size_t
   return UpperOfCharacter(value);
 }
 
+bool CodePage::ComparesAsciiByBytes(std::string_view asciiPattern) const {
+  // In UTF-8 every byte of a longer character is 0x80 or above; the double-byte pages have
+  // trail bytes below it.
+  if (kind_ != Kind::Utf8) return false;
+  if (!asciiUppersFound_.load(std::memory_order_acquire)) {
+    for (std::uint32_t value = 0x80; value < 0x110000; ++value) {
+      if (value >= 0xD800 && value <= 0xDFFF) continue;
+      const std::uint32_t upper = UpperOfCharacter(value);
+      if (upper < 0x80) asciiUppers_[upper].store(true, std::memory_order_relaxed);
+    }
+    asciiUppersFound_.store(true, std::memory_order_release);
+  }
+  for (const char c : asciiPattern) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || upper_[b] >= 0x80 || asciiUppers_[upper_[b]].load(std::memory_order_relaxed))
+      return false;
+  }
+  return true;
+}
+
 std::string CodePage::UpperCase(std::string_view s) const {
   std::string result(s);
   for (char& c : result) c = static_cast<char>(upper_[static_cast<std::uint8_t>(c)]);

@@ -260,8 +260,10 @@ TEST(ReplaceStage, LongSequencesSkipOnlyPatternsThatCannotOccur) {
       skipped += sequence.Counters().patternsSkipped + sequence.Counters().groupMembersSkipped;
       followed += sequence.Counters().piecesFollowed;
     }
-    // Where characters take several bytes no pattern compares bytes, and none may be skipped.
-    if (page.folding && !page.folding->OneBytePerCharacter()) {
+    // In Big5 a trail byte may be ASCII: no pattern compares bytes there, and none may be
+    // skipped. In UTF-8 ASCII patterns compare bytes (none of "a", "A", "b" is the upper case of
+    // a longer character), and are skipped where the piece cannot hold them.
+    if (page.name == "BIG5") {
       EXPECT_EQ(skipped, 0u) << page.name;
     } else {
       EXPECT_GT(followed, 0u) << page.name;

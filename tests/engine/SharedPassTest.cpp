@@ -107,3 +107,24 @@ TEST(SequenceMemory, WhatGrowingPairsMakeIsHandedOnInBoundedPieces) {
   EXPECT_LE(largest, policy::kLargestPieceMade + 2 * many.size());
   EXPECT_GT(sequence.Counters().piecesCut, 0u);
 }
+
+// A stage given its piece in parts, with a table after it that changes a byte its pattern
+// needs: the later stages run between the parts, and what they change must not make the stage
+// skip its pattern in the parts still to come.
+TEST(SequenceMemory, APieceGivenInPartsIsSearchedInEachPart) {
+  std::vector<std::string> absent;
+  for (std::size_t i = 0; i < policy::kPatternsWorthFollowing; ++i)
+    absent.push_back("Z" + std::to_string(i));
+  std::vector<Replacement> pairs;
+  for (const std::string& pattern : absent) pairs.push_back({pattern, "-"});
+  pairs.push_back({"q", "QQ"});  // twice as long: given in parts
+  pairs.push_back({"q", "w"});   // a table after it, which takes every q away
+  const std::string text = std::string(3 * policy::kLargestPieceMade / 4, '.') + "q" +
+                           std::string(policy::kLargestPieceMade / 4, '.') + "q";
+  ReplaceSequenceStage sequence(pairs, nullptr);
+  std::string out;
+  sequence.TakeThen(text, [&](std::string_view part) { out.append(part); });
+  sequence.FinishThen([&](std::string_view part) { out.append(part); });
+  EXPECT_EQ(out, plain::ReplaceSequence(text, pairs, nullptr));
+  EXPECT_GT(sequence.Counters().piecesCut, 0u);
+}

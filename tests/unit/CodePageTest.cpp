@@ -72,7 +72,31 @@ TEST(CodePage, Utf8ComparesCharacters) {
       {"\xE4 \xC3\xA4", "\xE4", "x \xC3\xA4"},          // an invalid byte only matches itself
       {"\xC3 \xC3\xA4", "\xC3", "x \xC3\xA4"},
       {"\xD0\xB0\xD0\x90", "\xD0\xB0", "xx"},          // Cyrillic a
+      {"\xC4\xB1 i I", "i", "x x x"},                 // dotless i: upper case I
+      {"\xC3\xA4" "a\xC3\x84" "A", "a", "\xC3\xA4x\xC3\x84x"},  // ASCII among longer ones
+      {"b\xC3\xA4" "B", "B", "x\xC3\xA4x"},
   });
+}
+
+// An ASCII pattern is compared byte by byte only where that finds what comparing characters
+// finds: in UTF-8, and not for the letters that longer characters have as their upper case.
+TEST(CodePage, AsciiPatternsCompareByBytesOnlyWhereNothingLongerMatchesThem) {
+  setenv("LOCPATH", QUILLOMAR_TEST_LOCPATH, 1);
+  const std::unique_ptr<CodePage> utf8 = CodePage::FromLocale("C.UTF-8");
+  const std::unique_ptr<CodePage> big5 = CodePage::FromLocale("zh_TW.BIG5");
+  struct Case {
+    const CodePage& page;
+    std::string pattern;
+    bool byBytes;
+  };
+  const std::vector<Case> cases = {
+      {*utf8, "abc", true},        {*utf8, "Hello, World", true}, {*utf8, "s", false},
+      {*utf8, "last", false},      {*utf8, "I", false},           {*utf8, "\xC3\xA4", false},
+      {*big5, "abc", false},       {CodePage::Windows1252(), "abc", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.page.ComparesAsciiByBytes(c.pattern), c.byBytes)
+        << c.page.Name() << " " << testing::PrintToString(c.pattern);
 }
 
 TEST(CodePage, SingleByteCharsetsHaveTheirOwnLetters) {

@@ -42,6 +42,9 @@ class ByCharacterStage {
   std::string to_;
   const CaseFolding& folding_;
   std::vector<std::uint32_t> patternChars_;  // the pattern as upper-case characters
+  // The ASCII bytes whose upper case is the pattern's first character, where two at most are.
+  unsigned char first_[2] = {0, 0};
+  bool firstBytes_ = false;
 
   // The live part of held_ (from dead_) begins at the position being tried, always where a
   // character starts; the match in progress there is kept, relative to it, so that bytes

@@ -27,6 +27,15 @@ class CaseFolding {
   // The upper case of the character of length bytes at s[i], as a number that compares equal
   // exactly for characters that are the same letter ignoring case.
   virtual std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const = 0;
+  // Where characters take several bytes: whether a pattern of ASCII bytes may be compared with
+  // the text byte by byte through UpperTable, giving the same matches as character by
+  // character. That holds where no byte below 0x80 is part of a longer character (so that a
+  // match of ASCII bytes never splits one) and no longer character has the upper case of a byte
+  // of the pattern. False unless the page knows both.
+  virtual bool ComparesAsciiByBytes(std::string_view asciiPattern) const {
+    (void)asciiPattern;
+    return false;
+  }
 
  protected:
   ~CaseFolding() = default;

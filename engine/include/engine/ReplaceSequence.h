@@ -75,6 +75,9 @@ class ReplaceSequenceStage {
                                          // pair that writes one
   std::size_t endsAt_ = 0;               // the stages from here on have met the end of the text
   const ByteTable* fold_ = nullptr;      // how the patterns compare, one byte a character
+  // Where characters take several bytes: the page's table for ASCII, the other bytes as they
+  // are; on the heap, so that the stages' pointers to it outlive a move of the sequence.
+  std::unique_ptr<ByteTable> asciiFold_;
   std::size_t searched_ = 0;             // pairs that are searched for
   std::unique_ptr<BytePresence> presence_;  // the bytes the piece may hold, where followed
   const Downstream* next_ = nullptr;

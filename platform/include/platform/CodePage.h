@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ class CodePage final : public engine::CaseFolding {
   ~CodePage();
   CodePage(const CodePage&) = delete;
   CodePage& operator=(const CodePage&) = delete;
+
+  // UTF-8: where no character of several bytes has the upper case of a byte of the pattern.
+  bool ComparesAsciiByBytes(std::string_view asciiPattern) const override;
 
   Kind GetKind() const { return kind_; }
   const std::string& Name() const { return name_; }
@@ -131,6 +135,11 @@ class CodePage final : public engine::CaseFolding {
   bool Encode(char32_t Character, std::string& Out) const;
 
   Kind kind_;
+  // UTF-8: the ASCII characters that are the upper case of some longer character, found once
+  // (all of Unicode, a few milliseconds) when first asked.
+  // Threads sharing the page may each find them at once: all find and store the same.
+  mutable std::atomic<bool> asciiUppersFound_{false};
+  mutable std::array<std::atomic<bool>, 0x80> asciiUppers_{};
   std::string name_;
   SystemLocalePtr locale_;                 // for characters beyond the tables
   engine::ByteTable upper_{};              // single-byte upper case
