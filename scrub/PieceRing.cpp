@@ -1,17 +1,16 @@
 // The ring's adapters on threads of their own (PieceRing.h). Each ring is kRingPieces buffers
-// that one thread fills and the other empties in turn; two counts under one mutex say which
-// buffer belongs to which thread, and one condition variable wakes whichever waits, for a
-// buffer, for a piece, for the end or for a failure.
+// that one thread fills and the other empties in turn; two counts under one lock say which
+// buffer belongs to which thread, and one signal wakes whichever waits, for a buffer, for a
+// piece, for the end or for a failure.
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <vector>
 
+#include "platform/Threads.h"
 #include "scrub/PieceRing.h"
 
 namespace scrub {
@@ -28,28 +27,28 @@ class ReadAheadSource final : public TextSource {
   ReadAheadSource(std::unique_ptr<TextSource> Source, std::size_t PieceSize)
       : source_(std::move(Source)), size_(source_->Size()) {
     for (Buffer& buffer : ring_) buffer.bytes.resize(PieceSize);
-    reader_ = std::thread([this] { ReadAll(); });
+    reader_.emplace([this] { ReadAll(); });
   }
 
   ~ReadAheadSource() override {
     {
-      std::lock_guard lock(mutex_);
+      platform::SignalLock lock(changed_);
       stop_ = true;
+      changed_.WakeAll();
     }
-    changed_.notify_all();
-    reader_.join();
+    reader_.reset();
   }
 
   std::string_view Next(std::span<char>) override {
     assert(rest_.empty() && "Next after a Read that left part of a piece");
-    std::unique_lock lock(mutex_);
+    platform::SignalLock lock(changed_);
     if (holding_) {
       // The piece handed over last goes back to the reader.
       holding_ = false;
       ++taken_;
-      changed_.notify_all();
+      changed_.WakeAll();
     }
-    changed_.wait(lock, [&] { return read_ > taken_ || ended_; });
+    changed_.WaitUntil([&] { return read_ > taken_ || ended_; });
     if (read_ == taken_) {
       if (failure_) std::rethrow_exception(failure_);
       return {};
@@ -76,8 +75,8 @@ class ReadAheadSource final : public TextSource {
     for (;;) {
       std::size_t next;
       {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || read_ - taken_ < kRingPieces; });
+        platform::SignalLock lock(changed_);
+        changed_.WaitUntil([&] { return stop_ || read_ - taken_ < kRingPieces; });
         if (stop_) return;
         next = read_;
       }
@@ -92,7 +91,7 @@ class ReadAheadSource final : public TextSource {
         failure = std::current_exception();
       }
       {
-        std::lock_guard lock(mutex_);
+        platform::SignalLock lock(changed_);
         if (failure || n == 0) {
           failure_ = failure;
           ended_ = true;
@@ -100,8 +99,8 @@ class ReadAheadSource final : public TextSource {
           buffer.size = n;
           ++read_;
         }
+        changed_.WakeAll();
       }
-      changed_.notify_all();
       if (failure || n == 0) return;
     }
   }
@@ -109,17 +108,16 @@ class ReadAheadSource final : public TextSource {
   std::unique_ptr<TextSource> source_;  // read on the reader's thread only
   const std::optional<std::uint64_t> size_;
   std::array<Buffer, kRingPieces> ring_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  // Under mutex_: the pieces read, and the pieces the run has given back; the run holds the one
-  // at taken_ while holding_.
+  platform::Signal changed_;
+  // Under changed_: the pieces read, and the pieces the run has given back; the run holds the
+  // one at taken_ while holding_.
   std::size_t read_ = 0, taken_ = 0;
   bool holding_ = false;
   bool ended_ = false;  // no piece follows read_: the end, or failure_
   std::exception_ptr failure_;
   bool stop_ = false;
   std::string_view rest_;  // what Read has not yet given of the piece it holds
-  std::thread reader_;     // last: it starts once everything above is there
+  std::optional<platform::Thread> reader_;  // started once everything above is there
 };
 
 class WriteBehindSink final : public TextSink {
@@ -127,16 +125,16 @@ class WriteBehindSink final : public TextSink {
   WriteBehindSink(TextSink& Sink, std::size_t PieceSize) : sink_(Sink), room_(PieceSize) {
     assert(PieceSize > 0);
     for (Buffer& buffer : ring_) buffer.bytes.resize(PieceSize);
-    writer_ = std::thread([this] { WriteAll(); });
+    writer_.emplace([this] { WriteAll(); });
   }
 
   ~WriteBehindSink() override {
     {
-      std::lock_guard lock(mutex_);
+      platform::SignalLock lock(changed_);
       stop_ = true;
+      changed_.WakeAll();
     }
-    changed_.notify_all();
-    writer_.join();
+    writer_.reset();
   }
 
   void Write(std::string_view Piece) override {
@@ -153,8 +151,8 @@ class WriteBehindSink final : public TextSink {
   void Flush() override {
     if (filling_ && ring_[handed_ % kRingPieces].size > 0) HandOver();
     {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return failure_ || written_ == handed_; });
+      platform::SignalLock lock(changed_);
+      changed_.WaitUntil([&] { return failure_ || written_ == handed_; });
       if (failure_) std::rethrow_exception(failure_);
     }
     // The writer waits for a piece now, and touches the sink no more until one comes.
@@ -165,8 +163,8 @@ class WriteBehindSink final : public TextSink {
   // The buffer that the run fills, waiting for one to come back from the writer if need be.
   Buffer& Filling() {
     if (!filling_) {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return failure_ || handed_ - written_ < kRingPieces; });
+      platform::SignalLock lock(changed_);
+      changed_.WaitUntil([&] { return failure_ || handed_ - written_ < kRingPieces; });
       if (failure_) std::rethrow_exception(failure_);
       filling_ = true;
       ring_[handed_ % kRingPieces].size = 0;
@@ -175,12 +173,10 @@ class WriteBehindSink final : public TextSink {
   }
 
   void HandOver() {
-    {
-      std::lock_guard lock(mutex_);
-      filling_ = false;
-      ++handed_;
-    }
-    changed_.notify_all();
+    platform::SignalLock lock(changed_);
+    filling_ = false;
+    ++handed_;
+    changed_.WakeAll();
   }
 
   // On the writer's thread: each piece handed over into the sink, in turn, until a failure or
@@ -189,8 +185,8 @@ class WriteBehindSink final : public TextSink {
     for (;;) {
       std::size_t next;
       {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || written_ < handed_; });
+        platform::SignalLock lock(changed_);
+        changed_.WaitUntil([&] { return stop_ || written_ < handed_; });
         if (stop_) return;
         next = written_;
       }
@@ -202,13 +198,13 @@ class WriteBehindSink final : public TextSink {
         failure = std::current_exception();
       }
       {
-        std::lock_guard lock(mutex_);
+        platform::SignalLock lock(changed_);
         if (failure)
           failure_ = failure;
         else
           ++written_;
+        changed_.WakeAll();
       }
-      changed_.notify_all();
       if (failure) return;
     }
   }
@@ -216,15 +212,14 @@ class WriteBehindSink final : public TextSink {
   TextSink& sink_;  // written on the writer's thread only, but for Flush once it is idle
   const std::size_t room_;
   std::array<Buffer, kRingPieces> ring_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  // Under mutex_: the pieces handed to the writer, and those it has written; the run fills the
+  platform::Signal changed_;
+  // Under changed_: the pieces handed to the writer, and those it has written; the run fills the
   // one at handed_ while filling_ (set and read on the run's thread only).
   std::size_t handed_ = 0, written_ = 0;
   bool filling_ = false;
   std::exception_ptr failure_;  // the write that failed; the writer has ended
   bool stop_ = false;
-  std::thread writer_;  // last: it starts once everything above is there
+  std::optional<platform::Thread> writer_;  // started once everything above is there
 };
 
 }  // namespace

@@ -19,14 +19,14 @@ inline constexpr std::size_t kRingPieces = 4;
 // Source read on a thread of its own, pieces of up to PieceSize bytes ahead of the caller. A
 // failure of a read raises, as the same exception, at the caller's read of that piece; nothing
 // after it is read. The reading thread ends when the source returned is destroyed, wherever the
-// caller stopped. Where the build has no threads, Source itself.
+// caller stopped.
 std::unique_ptr<TextSource> ReadAhead(std::unique_ptr<TextSource> Source, std::size_t PieceSize);
 
 // Sink written on a thread of its own: what the caller writes is gathered into pieces of
 // PieceSize bytes and written behind it. A failure of a write raises, as the same exception, at
 // the caller's next Write or at Flush, which waits until everything written has gone into Sink.
 // Destroyed without Flush, what is still waiting is dropped (the run failed); the writing thread
-// ends either way. Where the build has no threads, the writes go straight into Sink.
+// ends either way.
 std::unique_ptr<TextSink> WriteBehind(TextSink& Sink, std::size_t PieceSize);
 
 }  // namespace scrub
