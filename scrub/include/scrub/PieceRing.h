@@ -24,7 +24,8 @@ std::unique_ptr<TextSource> ReadAhead(std::unique_ptr<TextSource> Source, std::s
 
 // Sink written on a thread of its own: what the caller writes is gathered into pieces of
 // PieceSize bytes and written behind it. A failure of a write raises, as the same exception, at
-// the caller's next Write or at Flush, which waits until everything written has gone into Sink.
+// the caller's next Write that needs a buffer, or at Flush, which waits until everything written
+// has gone into Sink.
 // Destroyed without Flush, what is still waiting is dropped (the run failed); the writing thread
 // ends either way.
 std::unique_ptr<TextSink> WriteBehind(TextSink& Sink, std::size_t PieceSize);
