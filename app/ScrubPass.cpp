@@ -17,6 +17,7 @@ class FromReader final : public TextSource {
  public:
   explicit FromReader(FileReader& Reader) : reader_(Reader) {}
   std::size_t Read(char* Into, std::size_t Room) override { return reader_.Read(Into, Room); }
+  std::optional<std::uint64_t> Size() const override { return reader_.SizeWhenOpened(); }
 
  private:
   FileReader& reader_;
@@ -66,6 +67,8 @@ ScrubRequest ProgramRequest(const RunFiles& Files, Prompt& Asked, InputFile& Inp
   // from its start when the window falls back to it.
   request.OpenInput = [&Input] { return Input.Open(); };
   request.OutputSink = &Output;
+  // The files are the program's own: they may be read and written on threads of their own.
+  request.FilesOnThreads = true;
   return request;
 }
 

@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset tiny-pieces >/dev/null
 cmake --build build-tiny-pieces -j "$(nproc)" \
-  --target scrub_tests library_tests form_tests engine_stream_tests unit_tests model_tests
+  --target scrub_tests ring_tests library_tests form_tests engine_stream_tests unit_tests \
+  model_tests
 cd build-tiny-pieces
 ctest --output-on-failure --timeout 300 -j "$(nproc)" -L 'unit|form'

@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
+#include "scrub/PieceRing.h"
 #include "TextPass.h"
 
 namespace scrub {
@@ -27,6 +28,37 @@ class RecordingPrompt final : public Prompt {
  private:
   Prompt& caller_;
   std::vector<ShownBox>& shown_;
+};
+
+// From this size on the program's files are read ahead and written behind on threads of their
+// own. Below it the threads' start and end and the hand-overs (some tens of microseconds) cost
+// about what overlapping the system's reading and writing saves (about half a millisecond a
+// MiB), and a one-line run starts no thread at all.
+constexpr std::uint64_t kFilesOnThreadsFrom = 512 * 1024;
+
+// The run's source and sink, read ahead and written behind once a text opened shows that it is
+// large enough: the decision waits for the size the opened file gives.
+class FileThreads final : public TextSink {
+ public:
+  FileThreads(OpenText Open, TextSink& Sink, std::size_t PieceSize)
+      : open_(std::move(Open)), sink_(Sink), pieceSize_(PieceSize) {}
+
+  std::unique_ptr<TextSource> Open() {
+    std::unique_ptr<TextSource> source = open_();
+    const std::optional<std::uint64_t> size = source->Size();
+    if (!size || *size < kFilesOnThreadsFrom) return source;
+    // A second pass finds the writer there: the first let nothing through the window.
+    if (!behind_) behind_ = WriteBehind(sink_, pieceSize_);
+    return ReadAhead(std::move(source), pieceSize_);
+  }
+  void Write(std::string_view Piece) override { (behind_ ? *behind_ : sink_).Write(Piece); }
+  void Flush() override { (behind_ ? *behind_ : sink_).Flush(); }
+
+ private:
+  OpenText open_;
+  TextSink& sink_;
+  std::size_t pieceSize_;
+  std::unique_ptr<TextSink> behind_;
 };
 
 void Run(const ScrubRequest& Request, ScrubResult& Result) {
@@ -67,7 +99,13 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   TextSink& sink = Request.OutputSink ? *Request.OutputSink : kept;
   TextChain chain{Result.Options, Result.StrPairs, page, Request.ListLineBreaks,
                   Request.PieceSize > 0 ? Request.PieceSize : kPieceSize};
-  if (!RunTextChain(open, sink, chain, status, asked)) return;
+  if (Request.FilesOnThreads) {
+    // Its threads have ended when it goes, however the run ends.
+    FileThreads files(std::move(open), sink, chain.PieceSize);
+    if (!RunTextChain([&files] { return files.Open(); }, files, chain, status, asked)) return;
+  } else if (!RunTextChain(open, sink, chain, status, asked)) {
+    return;
+  }
   if (Request.OutputSink)
     Result.OutputWritten = true;
   else

@@ -54,9 +54,9 @@ class Pass {
   WindowOutcome Run(TextSource& Source, TextSink& Sink) {
     std::vector<char> buffer(pieceSize_);
     for (;;) {
-      const std::size_t n = Source.Read(buffer.data(), buffer.size());
-      if (n == 0) break;
-      Through(0, std::string_view(buffer.data(), n), Sink);
+      const std::string_view piece = Source.Next(buffer);
+      if (piece.empty()) break;
+      Through(0, piece, Sink);
       if (Settled()) break;
     }
     // Each stage in turn hands on what it held, through the stages after it, as its last piece.
@@ -76,6 +76,8 @@ class Pass {
           stages_[i]);
       if (!handedOn) Through(i + 1, given_[i].bytes, Sink);
     }
+    // A failure of writing meets the run here at the latest, before any box of the window.
+    Sink.Flush();
     return Window().Outcome();
   }
 

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,38 +32,39 @@ int failWith = 0;  // an errno, a write's count (kShortWrite, kZeroWrite), kStop
                    // for a kill
 const char* failName = "";
 bool writesOnly = false;  // N counts the writes
-long callsMade = 0;
-long writesMade = 0;
-long readsMade = 0;
+// Counted from the reading and writing threads of a large run too: each call one number.
+std::atomic<long> callsMade = 0;
+std::atomic<long> writesMade = 0;
+std::atomic<long> readsMade = 0;
 
 int OnFileSystemCall(const char* call) {
-  ++callsMade;
+  const long made = ++callsMade;
   const bool write = std::strcmp(call, "write") == 0;
-  if (write) ++writesMade;
+  const long writes = write ? ++writesMade : writesMade.load();
   if (std::strcmp(call, "read") == 0 && ++readsMade == failingCall &&
       failWith == kStopBeforeRead) {
     ::dprintf(STDERR_FILENO, "fault injection: read %ld (call %ld) stops the process\n",
-              readsMade, callsMade);
+              failingCall, made);
     ::raise(SIGSTOP);
     return 0;
   }
   if (failWith == kStopBeforeRead) return 0;
   if (writesOnly) {
-    if (!write || writesMade != failingCall) return 0;
-    ::dprintf(STDERR_FILENO, "fault injection: write %ld (call %ld) %s\n", writesMade, callsMade,
+    if (!write || writes != failingCall) return 0;
+    ::dprintf(STDERR_FILENO, "fault injection: write %ld (call %ld) %s\n", writes, made,
               failWith == platform::posix::kShortWrite ? "writes half its bytes" : "writes nothing");
     return failWith;
   }
-  if (callsMade != failingCall) return 0;
-  ::dprintf(STDERR_FILENO, "fault injection: call %ld (%s) fails with %s\n", callsMade, call,
+  if (made != failingCall) return 0;
+  ::dprintf(STDERR_FILENO, "fault injection: call %ld (%s) fails with %s\n", made, call,
             failName);
   if (failWith == 0) ::raise(SIGKILL);
   return failWith;
 }
 
 void ReportCalls() {
-  ::dprintf(STDERR_FILENO, "fault injection: %ld file-system calls, %ld writes\n", callsMade,
-            writesMade);
+  ::dprintf(STDERR_FILENO, "fault injection: %ld file-system calls, %ld writes\n",
+            callsMade.load(), writesMade.load());
 }
 
 void Say(const std::string& text) { ::dprintf(STDERR_FILENO, "%s", text.c_str()); }

@@ -9,6 +9,7 @@
 // Under Wine the program sees the Linux environment, so a test sets the switch there.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +24,8 @@ constexpr UINT kKilledExitCode = 137;
 long failingCall = 0;
 DWORD failWith = 0;  // a Win32 error code, or 0 for a kill
 const char* failName = "";
-long callsMade = 0;
+// Counted from the reading and writing threads of a large run too: each call one number.
+std::atomic<long> callsMade = 0;
 
 // Straight to the standard error handle: the C library's buffers would not be written before a
 // kill, and the program is a GUI program with no console of its own.
@@ -35,14 +37,15 @@ void Say(const std::string& text) {
 }
 
 DWORD OnFileCall(const char* call) {
-  if (++callsMade != failingCall) return 0;
-  Say("fault injection: call " + std::to_string(callsMade) + " (" + call + ") fails with " +
+  const long made = ++callsMade;
+  if (made != failingCall) return 0;
+  Say("fault injection: call " + std::to_string(made) + " (" + call + ") fails with " +
       failName + "\n");
   if (failWith == 0) ::TerminateProcess(::GetCurrentProcess(), kKilledExitCode);
   return failWith;
 }
 
-void ReportCalls() { Say("fault injection: " + std::to_string(callsMade) + " file-system calls\n"); }
+void ReportCalls() { Say("fault injection: " + std::to_string(callsMade.load()) + " file-system calls\n"); }
 
 bool Install() {
   static const struct {

@@ -45,6 +45,10 @@ struct ScrubRequest {
   // ended by CR LF, nothing after a NUL); off, the window and the pairs see the text as it is.
   bool ListLineBreaks = false;
   std::size_t PieceSize = kPieceSize;
+  // OpenInput and OutputSink are the program's own files, which may be read ahead and written
+  // behind on threads of their own when the text is large. Off, they are called on the
+  // caller's thread only, as a caller's reader and writer must be.
+  bool FilesOnThreads = false;
   // The code page of the command string and the text: how their bytes form characters and which
   // letters are the same ignoring case.
   const platform::CodePage* Page = nullptr;

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +26,13 @@ class TextSource {
   virtual ~TextSource() = default;
   // Up to room bytes of the text into `into`; 0 only at its end. Raises on failure.
   virtual std::size_t Read(char* into, std::size_t room) = 0;
+  // The next piece of the text, in `buffer` or in the source's own, valid until the next call;
+  // empty only at its end. A source that reads ahead hands over its buffer instead of copying.
+  virtual std::string_view Next(std::span<char> buffer) {
+    return {buffer.data(), Read(buffer.data(), buffer.size())};
+  }
+  // The text's size where the source knows it (a file's when it was opened): a hint only.
+  virtual std::optional<std::uint64_t> Size() const { return std::nullopt; }
 };
 
 class TextSink {
@@ -30,6 +40,8 @@ class TextSink {
   virtual ~TextSink() = default;
   // The next piece of the output. Raises on failure.
   virtual void Write(std::string_view piece) = 0;
+  // What was written has gone on. Raises what writing it met, where the writing is done later.
+  virtual void Flush() {}
 };
 
 // The text from its start. A run whose window falls back to the whole text opens it a second
