@@ -72,12 +72,44 @@ void RunReports::WriteStatusReport(const RunStatus& Status) {
   }
 }
 
-std::string FailureText(const std::exception& E, const RunFiles& Files) {
+namespace {
+
+// The pair whose replacement is the most times as long as its search text, where one is at
+// least twice as long: what a run short of memory has most likely made too much of.
+const Str_Pair* MostGrowingPair(const PairTable& Pairs) {
+  const Str_Pair* most = nullptr;
+  for (const Str_Pair& pair : Pairs) {
+    if (pair.pLeftStr.empty() || pair.pRightStr.size() < 2 * pair.pLeftStr.size()) continue;
+    // a/b > c/d without division: a*d > c*b.
+    if (!most || pair.pRightStr.size() * most->pLeftStr.size() >
+                     most->pRightStr.size() * pair.pLeftStr.size())
+      most = &pair;
+  }
+  return most;
+}
+
+// A search text as the report names it: on one line, and not longer than a line of it.
+std::string Named(const std::string& text) {
+  constexpr std::size_t kShown = 24;
+  std::string shown = OneLine(text.substr(0, kShown));
+  return text.size() > kShown ? shown + "..." : shown;
+}
+
+}  // namespace
+
+std::string FailureText(const std::exception& E, const RunFiles& Files, const PairTable& Pairs) {
   if (dynamic_cast<const std::bad_alloc*>(&E) || dynamic_cast<const std::length_error*>(&E)) {
+    // The text is read and written in pieces, so its size is not what took the memory; a pair
+    // that makes many bytes of each one it replaces may be.
     const std::optional<std::uint64_t> size = FileSize(Files.InFile);
-    return "There was not enough memory to scrub \"" + ShownPath(Files.InFile) + "\"" +
-           (size ? " (" + std::to_string(*size) + " bytes)" : std::string()) +
-           ". Split the text into smaller pieces or free memory, then try again.";
+    std::string text = "There was not enough memory to scrub \"" + ShownPath(Files.InFile) + "\"" +
+                       (size ? " (" + std::to_string(*size) + " bytes)" : std::string());
+    if (const Str_Pair* pair = MostGrowingPair(Pairs))
+      return text + ": the pair \"" + Named(pair->pLeftStr) + "\" makes " +
+             std::to_string(pair->pRightStr.size()) + " bytes of every " +
+             std::to_string(pair->pLeftStr.size()) +
+             ". Shorten its replacement or free memory, then try again.";
+    return text + ". Free memory, then try again.";
   }
   return OneLine(E.what());
 }

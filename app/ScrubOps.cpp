@@ -144,6 +144,7 @@ void TQuillomarForm::ReadAndScrub() {
     OutputFile output(FFiles.OutFile);
     ScrubResult result = Scrub(ProgramRequest(FFiles, FPrompt, input, output));
     FOptions = result.Options;
+    FPairs = result.StrPairs;
     FStatus = result.Status;
     // An error of the system ends the run as any error escaping a step does.
     if (result.Error) std::rethrow_exception(result.Error);
@@ -187,7 +188,7 @@ void TQuillomarForm::WriteStatusReport() {
 
 void TQuillomarForm::EndRunAfterError(const std::exception& E) {
   Timer1.SetEnabled(false);
-  const std::string failure = FailureText(E, FFiles);
+  const std::string failure = FailureText(E, FFiles, FPairs);
   if (FOptions.StopOnError) Application().ShowException(failure);
   Fail(Error_Type::etRunFailed, {failure});
   try {

@@ -163,3 +163,28 @@ TEST(LimitsRun, ATextLargerThanTheMemoryAllowedIsScrubbedWhole) {
   EXPECT_EQ(output.find_first_not_of('b'), kSize);
   EXPECT_EQ(output.substr(kSize), "\r\n");
 }
+
+// A pair that makes 10,000 bytes of each byte: 200 MB of output from a text of 20 KB, in the
+// same 200 MB of address space. What the pair makes is written in pieces as it is made.
+TEST(LimitsRun, APairThatMakesMuchOfEachByteIsScrubbedWithinTheMemoryAllowed) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
+#endif
+#endif
+  ProgramFolder folder;
+  constexpr std::size_t kText = 20'000, kGrowth = 10'000;
+  WriteFileBytes(folder.File("RawData.txt"), std::string(kText, 'a'));
+  TempFolder scratch;
+  EXPECT_EQ(RunHeadless({"bash", "-c", "ulimit -v 200000 && exec \"$0\" \"$1\"",
+                         folder.File("Quillomar"), "a=" + std::string(kGrowth, 'b')},
+                        scratch.File("stderr")),
+            0)
+      << ReadFileBytes(scratch.File("stderr"));
+  EXPECT_EQ(ReadFileBytes(folder.File("ScrubSemaphore.txt")), "SUCCESS\r\n");
+  const std::string output = ReadFileBytes(folder.File("ModData.txt"));
+  ASSERT_EQ(output.size(), kText * kGrowth + 2);
+  EXPECT_EQ(output.find_first_not_of('b'), kText * kGrowth);
+}

@@ -45,7 +45,9 @@ class RunReports {
   platform::TTextFile semaphoreFile_;
 };
 
-// What a person reads of an error that stopped the run.
-std::string FailureText(const std::exception& E, const RunFiles& Files);
+// What a person reads of an error that stopped the run; Pairs, the run's pair table as far as
+// it was read, names the pair that grows the text most when memory ran out.
+std::string FailureText(const std::exception& E, const RunFiles& Files,
+                        const scrub::PairTable& Pairs);
 
 }  // namespace app

@@ -73,6 +73,7 @@ class TQuillomarForm : public platform::TForm {
   platform::CommandLineArgument FCommandString;
   RunFiles FFiles;
   scrub::RunOptions FOptions;
+  scrub::PairTable FPairs;  // the run's pairs, as far as the scrub read them
   scrub::RunStatus FStatus;
   FormPrompt FPrompt{*this};
   RunReports FReports{FFiles};
