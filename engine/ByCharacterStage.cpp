@@ -60,7 +60,10 @@ void ByCharacterStage::Scan(bool atEnd, std::string& out) {
       // Most characters are ASCII: those that cannot begin a match are passed over a block at
       // a time, up to one that may (or a byte that may begin a longer character).
       if (firstBytes_) at = kernels.findEitherOrHigh(part.data(), part.size(), at, first_[0], first_[1]);
-      if (at == part.size()) break;
+      if (at == part.size()) {
+        matchEnd = at;
+        break;
+      }
       const auto byte = static_cast<unsigned char>(part[at]);
       if (byte < 0x80 && upper[byte] != patternChars_[0]) {
         matchEnd = ++at;

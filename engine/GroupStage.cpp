@@ -70,6 +70,22 @@ class GroupStage::Output {
 GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold) : fold_(fold) {
   assert(pairs.size() >= 2 && pairs.size() <= policy::kGroupMembersAtMost);
   static_assert(policy::kGroupMembersAtMost <= 64, "one bit a member");
+  auto FittingBytesOf = [&](unsigned char c) {
+    Fitting fitting;
+    if (!fold_) {
+      fitting.bytes[fitting.count++] = c;
+      return fitting;
+    }
+    for (int b = 0; b < 256; ++b) {
+      if ((*fold_)[b] != c) continue;
+      if (fitting.count == kFittingAtMost) {
+        fitting.many = true;
+        break;
+      }
+      fitting.bytes[fitting.count++] = static_cast<unsigned char>(b);
+    }
+    return fitting;
+  };
   for (const Replacement& pair : pairs) {
     assert(!pair.from.empty() && pair.from.find('\0') == std::string_view::npos);
     Member member{std::string(pair.from), std::string(pair.from), std::string(pair.to), 0, 0};
@@ -82,52 +98,67 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
     member.headMask = head == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
     const std::size_t m = members_.size();
     all_ |= std::uint64_t{1} << m;
-    for (int b = 0; b < 256; ++b)
-      if ((fold_ ? (*fold_)[b] : b) == static_cast<unsigned char>(member.compared[0]))
-        beginsWith_[b] |= std::uint64_t{1} << m;
-    unsigned char bytes[2];
-    blocksFit_ = blocksFit_ &&
-                 detail::FittingBytes(fold_, static_cast<unsigned char>(member.compared.front()), bytes) &&
-                 detail::FittingBytes(fold_, static_cast<unsigned char>(member.compared.back()), bytes);
+    auto fitting = [&](char c) { return FittingBytesOf(static_cast<unsigned char>(c)); };
+    for (std::size_t k = 0; k < 3 && k < member.compared.size(); ++k)
+      member.fitting[k] = fitting(member.compared[k]);
+    member.lastFitting = fitting(member.compared.back());
+    if (member.fitting[0].many) {
+      for (int b = 0; b < 256; ++b)
+        if ((*fold_)[b] == static_cast<unsigned char>(member.compared[0]))
+          tables_->beginsWith[b] |= std::uint64_t{1} << m;
+    } else {
+      for (const unsigned char b : member.fitting[0]) tables_->beginsWith[b] |= std::uint64_t{1} << m;
+    }
+    blocksFit_ = blocksFit_ && member.fitting[0].count <= 2 && !member.fitting[0].many &&
+                 member.lastFitting.count <= 2 && !member.lastFitting.many;
+    for (const Fitting& fitting : member.fitting) bucketsFit_ = bucketsFit_ && !fitting.many;
     longest_ = std::max(longest_, member.from.size());
     growth_ = std::max(growth_, (member.to.size() + member.from.size() - 1) / member.from.size());
     longestTo_ = std::max(longestTo_, member.to.size());
     members_.push_back(std::move(member));
   }
-  // The block copy reads whole blocks past each pattern's and replacement's end.
-  for (const Member& member : members_) {
-    padded_.storage.push_back(member.compared + std::string(policy::kBlockReadPast, '\0'));
-    padded_.storage.push_back(member.to + std::string(policy::kBlockReadPast, '\0'));
-    padded_.lengths.push_back(member.compared.size());
-    padded_.toLengths.push_back(member.to.size());
-  }
+  // The block copy reads whole blocks past each pattern's and replacement's end: all of them in
+  // one string, each followed by that many bytes.
+  std::vector<std::size_t> at;
+  for (const Member& member : members_)
+    for (const std::string* text : {&member.compared, &member.to}) {
+      at.push_back(padded_.storage.size());
+      padded_.storage.append(*text).append(policy::kBlockReadPast, '\0');
+    }
   for (std::size_t m = 0; m < members_.size(); ++m) {
-    padded_.compared.push_back(padded_.storage[2 * m].data());
-    padded_.to.push_back(padded_.storage[2 * m + 1].data());
+    padded_.compared.push_back(padded_.storage.data() + at[2 * m]);
+    padded_.to.push_back(padded_.storage.data() + at[2 * m + 1]);
+    padded_.lengths.push_back(members_[m].compared.size());
+    padded_.toLengths.push_back(members_[m].to.size());
   }
 }
 
-// The filter compares with the members that may occur only: each one costs its comparisons in
-// every block.
+// The filters compare with the members that may occur only: each one costs its comparisons in
+// every block. They are made when a piece long enough for the block scans first needs them.
 void GroupStage::LookFor(std::uint64_t present) {
   if (present == lookedFor_ && prepared_) return;
   prepared_ = true;
   lookedFor_ = present;
-  first0_.clear(), first1_.clear(), last0_.clear(), last1_.clear(), lastOffset_.clear();
+  filtersMade_ = false;
   // The blocks stop short of the last longest_ - 1 bytes, where a beginning of any member,
   // looked for or not, may have to wait for the next piece.
   reach_ = longest_ - 1;
+}
+
+void GroupStage::MakeFilters() {
+  filtersMade_ = true;
+  first0_.clear(), first1_.clear(), last0_.clear(), last1_.clear(), lastOffset_.clear();
   SortIntoBuckets();
   if (!blocksFit_) return;
   for (std::size_t m = 0; m < members_.size(); ++m) {
-    if (!(present >> m & 1)) continue;
-    const std::string& compared = members_[m].compared;
-    unsigned char first[2], last[2];
-    detail::FittingBytes(fold_, static_cast<unsigned char>(compared.front()), first);
-    detail::FittingBytes(fold_, static_cast<unsigned char>(compared.back()), last);
-    first0_.push_back(first[0]), first1_.push_back(first[1]);
-    last0_.push_back(last[0]), last1_.push_back(last[1]);
-    lastOffset_.push_back(compared.size() - 1);
+    if (!(lookedFor_ >> m & 1)) continue;
+    const Member& member = members_[m];
+    // One fitting byte stands for both where bytes compare exactly.
+    const Fitting& first = member.fitting[0];
+    const Fitting& last = member.lastFitting;
+    first0_.push_back(first.bytes[0]), first1_.push_back(first.bytes[first.count - 1]);
+    last0_.push_back(last.bytes[0]), last1_.push_back(last.bytes[last.count - 1]);
+    lastOffset_.push_back(member.compared.size() - 1);
   }
 }
 
@@ -141,7 +172,7 @@ bool GroupStage::Fits(const char* at, const std::string& compared, std::size_t l
 
 int GroupStage::WholeMemberAt(const char* text, std::size_t size, std::size_t pos,
                               std::uint64_t among) const {
-  for (std::uint64_t c = beginsWith_[static_cast<unsigned char>(text[pos])] & among; c;
+  for (std::uint64_t c = tables_->beginsWith[static_cast<unsigned char>(text[pos])] & among; c;
        c &= c - 1) {
     const int m = __builtin_ctzll(c);
     const Member& member = members_[static_cast<std::size_t>(m)];
@@ -165,7 +196,7 @@ int GroupStage::MemberAt(const char* text, std::size_t size, std::size_t pos,
                          bool& waiting) const {
   // No two members can both fit at one place: one would begin the other. A member the piece
   // cannot hold may still begin at its end, to be completed by the next piece.
-  for (std::uint64_t c = beginsWith_[static_cast<unsigned char>(text[pos])]; c; c &= c - 1) {
+  for (std::uint64_t c = tables_->beginsWith[static_cast<unsigned char>(text[pos])]; c; c &= c - 1) {
     const int m = __builtin_ctzll(c);
     const std::string& compared = members_[static_cast<std::size_t>(m)].compared;
     if (compared.size() <= size - pos) {
@@ -181,7 +212,7 @@ int GroupStage::MemberAt(const char* text, std::size_t size, std::size_t pos,
 // Eight buckets: where more members are looked for, the longest share them two by two, as a
 // long pattern's three first bytes rarely fit by chance.
 void GroupStage::SortIntoBuckets() {
-  buckets_ = {};
+  tables_->buckets = {};
   bucketMembers_ = {};
   std::vector<std::size_t> order;
   for (std::size_t m = 0; m < members_.size(); ++m)
@@ -197,18 +228,19 @@ void GroupStage::SortIntoBuckets() {
     const std::size_t m = order[i];
     bucketMembers_[bucket] |= std::uint64_t{1} << m;
     const auto bit = static_cast<unsigned char>(1u << bucket);
-    const std::string& compared = members_[m].compared;
-    for (std::size_t k = 0; k < 3; ++k)
-      for (int b = 0; b < 256; ++b) {
-        // Past the end of a short pattern every byte fits.
-        const bool fits = k >= compared.size() ||
-                          (fold_ ? (*fold_)[b] : b) == static_cast<unsigned char>(compared[k]);
-        if (!fits) continue;
-        for (int half = 0; half < 2; ++half) {
-          buckets_.low[k][16 * half + (b & 15)] |= bit;
-          buckets_.high[k][16 * half + (b >> 4)] |= bit;
-        }
+    const Member& member = members_[m];
+    for (std::size_t k = 0; k < 3; ++k) {
+      // Past the end of a short pattern every byte fits: every low and every high half.
+      if (k >= member.compared.size()) {
+        for (std::size_t i = 0; i < 32; ++i) tables_->buckets.low[k][i] |= bit, tables_->buckets.high[k][i] |= bit;
+        continue;
       }
+      for (const unsigned char b : member.fitting[k])
+        for (int half = 0; half < 2; ++half) {
+          tables_->buckets.low[k][16 * half + (b & 15)] |= bit;
+          tables_->buckets.high[k][16 * half + (b >> 4)] |= bit;
+        }
+    }
   }
 }
 
@@ -218,7 +250,7 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
   auto make = [&](std::size_t at, int m) {
     const Member& member = members_[static_cast<std::size_t>(m)];
     if (!out.Making())
-      out.StartMaking(size + size / policy::kCopyRoomDivisor + policy::kCopyRoomSlack);
+      out.StartMaking(size + size / policy::kCopyRoomDivisor + 2 * policy::kShortCopy);
     out.Put(text + read, at - read, text + size);
     out.Put(member.to.data(), member.to.size(), member.to.data() + member.to.capacity());
     read = at + member.from.size();
@@ -227,17 +259,20 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
   // Where no member may occur in the piece, only a beginning of one at its end is looked for.
   if (limit == size && lookedFor_ == 0) pos = std::max(pos, size - std::min(size, longest_ - 1));
   const detail::Kernels& kernels = detail::ActiveKernels();
+  // A piece too short for a block past the longest pattern is scanned byte by byte.
+  const bool blocks = limit == size && size > reach_ + 2 * policy::kBlockReadPast;
+  if (blocks && !filtersMade_) MakeFilters();
   if (limit == size && lookedFor_ != 0 && (lookedFor_ & (lookedFor_ - 1)) == 0) {
     // One member alone may occur: the one-pattern search, which compares less per block.
     read = SearchOne(static_cast<std::size_t>(__builtin_ctzll(lookedFor_)), text, size, pos, read,
                      out);
     // What is left: a beginning of a member at the end.
     pos = std::max(read, size - std::min(size, longest_ - 1));
-  } else if (limit == size && lookedFor_ != 0 && kernels.findBucketsBlock) {
+  } else if (blocks && lookedFor_ != 0 && bucketsFit_ && kernels.findBucketsBlock) {
     alignas(32) unsigned char fitting[32];
     for (;;) {
       const detail::FittingBlock block = kernels.findBucketsBlock(
-          text, size, pos, std::max<std::size_t>(reach_, 2), buckets_, fitting);
+          text, size, pos, std::max<std::size_t>(reach_, 2), tables_->buckets, fitting);
       if (block.mask == 0) {
         pos = std::max(read, block.at);
         break;
@@ -264,7 +299,7 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
       }
       pos = std::max(read, block.at + block.width);
     }
-  } else if (limit == size && !first0_.empty()) {
+  } else if (blocks && !first0_.empty()) {
     const detail::GroupFilter filter{first0_.size(), first0_.data(), first1_.data(),
                                      last0_.data(),  last1_.data(),  lastOffset_.data(),
                                      reach_,         fold_ != nullptr};
@@ -308,7 +343,7 @@ std::size_t GroupStage::SearchOne(std::size_t m, const char* text, std::size_t s
   std::size_t at = matcher.Next(from);
   if (at != std::string_view::npos) {
     if (!out.Making())
-      out.StartMaking(size + size / policy::kCopyRoomDivisor + policy::kCopyRoomSlack);
+      out.StartMaking(size + size / policy::kCopyRoomDivisor + 2 * policy::kShortCopy);
     out.Put(text + read, at - read, text + size);
     // The block copy from the first match on, then the search over the last few blocks.
     std::string& buffer = out.Buffer();
@@ -333,9 +368,9 @@ std::size_t GroupStage::ReplaceByBlocks(const char* text, std::size_t size, std:
                                         Output& out, const detail::Kernels& kernels) {
   detail::GroupJob job{text,
                        size,
-                       &buckets_,
+                       &tables_->buckets,
                        bucketMembers_.data(),
-                       beginsWith_.data(),
+                       tables_->beginsWith.data(),
                        lookedFor_,
                        padded_.compared.data(),
                        padded_.lengths.data(),
@@ -383,7 +418,8 @@ void GroupStage::Take(std::string_view piece, Piece& out, std::uint64_t present)
     const std::size_t taken = std::min(piece.size(), longest_);
     joined_.append(piece.data(), taken);
     const bool whole = taken == piece.size();
-    output.StartMaking(joined_.size() + piece.size() + policy::kCopyRoomSlack);
+    output.StartMaking(joined_.size() + piece.size() + piece.size() / policy::kCopyRoomDivisor +
+                       2 * policy::kShortCopy);
     std::size_t joinedRead = 0;
     const std::size_t stop = Scan(joined_.data(), joined_.size(), 0,
                                   whole ? joined_.size() : held_.size(), joinedRead, output,

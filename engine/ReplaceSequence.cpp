@@ -35,7 +35,7 @@ Overloaded(F...) -> Overloaded<F...>;
 }  // namespace
 
 ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacements,
-                                           const CaseFolding* ignoringCase) {
+                                           const CaseFolding* ignoringCase, bool shareScans) {
   const bool byCharacter = ignoringCase && !ignoringCase->OneBytePerCharacter();
   if (ignoringCase && !byCharacter) fold_ = &ignoringCase->UpperTable();
   if (byCharacter) {
@@ -79,7 +79,7 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
       continue;
     }
     // A pair that may share the scan of every pair of the last group joins it.
-    if (!plans.empty() && plans.back().kind == Plan::Searched &&
+    if (shareScans && !plans.empty() && plans.back().kind == Plan::Searched &&
         plans.back().pairs.size() < policy::kGroupMembersAtMost &&
         std::all_of(plans.back().pairs.begin(), plans.back().pairs.end(),
                     [&](const Replacement& q) { return MayShareAPass(q, r, fold_); })) {

@@ -27,7 +27,8 @@ concept HandsOnInParts = requires(S& s, std::string_view piece,
 // One pass from the text's start; returns what its end showed about the window.
 class Pass {
  public:
-  Pass(const TextChain& Chain, WindowFallback Fallback) {
+  // TextSize, where the source knows it: a short text scans once per pair, with no groups.
+  Pass(const TextChain& Chain, WindowFallback Fallback, std::optional<std::uint64_t> TextSize) {
     for (int i = 0; i < MaxPair; ++i) {
       const Str_Pair& pair = Chain.Pairs[static_cast<std::size_t>(i)];
       // A pair with an empty left string replaces nothing.
@@ -38,8 +39,9 @@ class Pass {
     if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
     window_ = stages_.size();
     stages_.emplace_back(std::in_place_type<WindowStage>, Chain.Options, Fallback);
+    const bool shareScans = !TextSize || *TextSize >= engine::policy::kSharedScansFrom;
     stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, replacements_,
-                         Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page);
+                         Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page, shareScans);
     if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
     given_.resize(stages_.size());
     // The stages whose being settled ends the reading: those up to the first one that has
@@ -142,8 +144,9 @@ bool RunTextChain(const OpenText& Open, TextSink& Sink, const TextChain& Chain, 
                   Prompt& Asked) {
   WindowFallback fallback = WindowFallback::None;
   for (;;) {
-    Pass pass(Chain, fallback);
-    const WindowOutcome outcome = pass.Run(*Open(), Sink);
+    const std::unique_ptr<TextSource> source = Open();
+    Pass pass(Chain, fallback, source->Size());
+    const WindowOutcome outcome = pass.Run(*source, Sink);
     const WindowStage& window = pass.Window();
     bool again = false;
     if (outcome.StartTextMissing) {

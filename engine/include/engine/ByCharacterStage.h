@@ -3,6 +3,7 @@
 // resumes where the last piece ran out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ class ByCharacterStage {
   std::string_view Held() const { return std::string_view(held_).substr(dead_); }
   // The most bytes one byte of the text can become: a match takes a byte a character at least.
   std::size_t Growth() const {
-    return (to_.size() + patternChars_.size() - 1) / patternChars_.size();
+    return std::max<std::size_t>(1, (to_.size() + patternChars_.size() - 1) / patternChars_.size());
   }
   const PathCounters& Counters() const { return counters_; }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,10 +50,24 @@ class GroupStage {
   const PathCounters& Counters() const { return counters_; }
 
  private:
+  // The bytes of a text that fit one byte of a pattern: one where bytes compare exactly, a few
+  // ignoring case. Where more than kFittingAtMost fit, `many` is set, and the scans that take
+  // such bytes from their lists are not used.
+  static constexpr std::size_t kFittingAtMost = 4;
+  struct Fitting {
+    std::array<unsigned char, kFittingAtMost> bytes{};
+    std::size_t count = 0;
+    bool many = false;
+    const unsigned char* begin() const { return bytes.data(); }
+    const unsigned char* end() const { return bytes.data() + count; }
+  };
   struct Member {
     std::string from, compared, to;
     // The first eight bytes of compared (fewer where it is shorter), and which of them count.
     std::uint64_t head, headMask;
+    // The bytes of the text that fit each of its first three bytes and its last one.
+    std::array<Fitting, 3> fitting;
+    Fitting lastFitting;
   };
   class Output;
 
@@ -69,6 +84,7 @@ class GroupStage {
   int WholeMemberAt(const char* text, std::size_t size, std::size_t pos,
                     std::uint64_t among) const;
   void SortIntoBuckets();
+  void MakeFilters();
   // Where member m alone may occur in text[0, size): the engine's one-pattern search from `from`
   // on, replacing into out. Returns how far the text is in out.
   std::size_t SearchOne(std::size_t m, const char* text, std::size_t size, std::size_t from,
@@ -89,22 +105,28 @@ class GroupStage {
   // The patterns as compared and the replacements, each with room to be read in whole blocks
   // past its end, for the block copy.
   struct Padded {
-    std::vector<std::string> storage;
+    std::string storage;
     std::vector<const char*> compared, to;
     std::vector<std::size_t> lengths, toLengths;
   } padded_;
   // For each byte of the text, the members whose pattern can begin with it.
-  std::array<std::uint64_t, 256> beginsWith_{};
+  // On the heap with the bucket tables, so that a stage of the sequence's list stays small.
+  struct Tables {
+    std::array<std::uint64_t, 256> beginsWith{};
+    detail::GroupBuckets buckets{};
+  };
+  std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   // The block filter over the members looked for: their fitting first and last bytes.
-  bool blocksFit_ = true;  // every member's ends have at most two fitting bytes each
+  bool blocksFit_ = true;    // every member's ends have at most two fitting bytes each
+  bool bucketsFit_ = true;   // every member's first three bytes have a list of fitting bytes
   std::uint64_t lookedFor_ = 0;
-  bool prepared_ = false;  // the filter is made for lookedFor_
+  bool prepared_ = false;     // lookedFor_ is set
+  bool filtersMade_ = false;  // the block filters are made for lookedFor_
   std::vector<unsigned char> first0_, first1_, last0_, last1_;
   std::vector<std::size_t> lastOffset_;
   std::size_t reach_ = 0;  // the largest lastOffset_
   // The members looked for in eight buckets by their first three bytes, where the block type
   // can look bytes up in tables (Kernels.h), and the members of each bucket.
-  detail::GroupBuckets buckets_{};
   std::array<std::uint64_t, 8> bucketMembers_{};
 
   std::string held_;

@@ -3,6 +3,7 @@
 // that could still begin a match are held back between pieces.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ class PatternStage {
   // Fewer bytes than the pattern, all of them the beginning of a match.
   std::string_view Held() const { return std::string_view(held_).substr(dead_); }
   // The most bytes one byte of the text can become.
-  std::size_t Growth() const { return (to_.size() + from_.size() - 1) / from_.size(); }
+  std::size_t Growth() const {
+    return std::max<std::size_t>(1, (to_.size() + from_.size() - 1) / from_.size());
+  }
   const PathCounters& Counters() const { return counters_; }
 
  private:

@@ -61,6 +61,10 @@ inline constexpr std::size_t kShortCopy = 32;
 // smaller ones do, and the members are one bit each in a 64-bit set.
 inline constexpr std::size_t kGroupMembersAtMost = 16;
 
+// A text shorter than this is scanned once for each pair: sorting the pairs into groups that
+// share a scan costs more than the scans it spares there (a sheet's cells, scrubbed one by one).
+inline constexpr std::size_t kSharedScansFrom = 64 * 1024;
+
 // The most bytes a stage is given at once where what it makes may grow: a pair that makes
 // 10,000 bytes of one is given pieces of few bytes, so that no stage holds more than about this
 // much of what it made, whatever the pairs make of the text.

@@ -33,7 +33,10 @@ class BytePresence;
 
 class ReplaceSequenceStage {
  public:
-  ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase);
+  // shareScans false: every searched pair has a scan of its own, for a short text
+  // (policy::kSharedScansFrom).
+  ReplaceSequenceStage(std::span<const Replacement> replacements, const CaseFolding* ignoringCase,
+                       bool shareScans = true);
   ~ReplaceSequenceStage();
   ReplaceSequenceStage(ReplaceSequenceStage&&) noexcept;
 

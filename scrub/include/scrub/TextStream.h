@@ -51,6 +51,7 @@ using OpenText = std::function<std::unique_ptr<TextSource>()>;
 class StringSource final : public TextSource {
  public:
   explicit StringSource(std::string_view text) : rest_(text) {}
+  std::optional<std::uint64_t> Size() const override { return rest_.size(); }
   std::size_t Read(char* into, std::size_t room) override {
     const std::size_t n = room < rest_.size() ? room : rest_.size();
     if (n > 0) std::memcpy(into, rest_.data(), n);
