@@ -22,8 +22,8 @@ COMPARE = None
 
 def load(path):
     loader = importlib.machinery.SourceFileLoader("bench_compare", path)
-    spec = importlib.util.spec_from_loader("bench_compare", loader)
-    module = importlib.util.module_from_spec(spec)
+    found = importlib.util.spec_from_loader("bench_compare", loader)
+    module = importlib.util.module_from_spec(found)
     loader.exec_module(module)
     return module
 

@@ -95,6 +95,19 @@ class DeepProgramFolder {
   std::vector<std::string> names_;
 };
 
+// Whether this build runs under AddressSanitizer, which cannot run in a limited address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 std::optional<int> RunHeadless(const std::vector<std::string>& argv, const std::string& stderrFile) {
   ChildProcess::Options options;
   options.Argv = argv;
@@ -139,13 +152,8 @@ TEST(LimitsRun, ANameTooLongIsToldOfTheFileWhoseNameItIs) {
 }
 
 TEST(LimitsRun, ATextLargerThanTheMemoryAllowedIsScrubbedWhole) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
-#endif
-#endif
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
   ProgramFolder folder;
   constexpr std::size_t kSize = 300'000'000;
   WriteFileBytes(folder.File("RawData.txt"), std::string(kSize, 'a'));
@@ -167,13 +175,8 @@ TEST(LimitsRun, ATextLargerThanTheMemoryAllowedIsScrubbedWhole) {
 // A pair that makes 10,000 bytes of each byte: 200 MB of output from a text of 20 KB, in the
 // same 200 MB of address space. What the pair makes is written in pieces as it is made.
 TEST(LimitsRun, APairThatMakesMuchOfEachByteIsScrubbedWithinTheMemoryAllowed) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
-#endif
-#endif
+  if (kUnderAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit in a limited address space";
   ProgramFolder folder;
   constexpr std::size_t kText = 20'000, kGrowth = 10'000;
   WriteFileBytes(folder.File("RawData.txt"), std::string(kText, 'a'));
