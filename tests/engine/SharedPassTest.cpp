@@ -18,7 +18,7 @@ namespace {
 
 struct SharingCase {
   const char* why;
-  std::vector<Replacement> pairs;
+  std::vector<std::pair<std::string, std::string>> pairs;  // held here: the views point in
   bool ignoringCase;
   std::size_t sharing;  // pairs made in the scan of one before them
   std::string text;
@@ -55,9 +55,11 @@ TEST(SharedPass, PairsShareAScanOnlyWhereTheSequenceCannotTell) {
   };
   for (const SharingCase& c : cases) {
     const CaseFolding* folding = c.ignoringCase ? &platform::CodePage::Windows1252() : nullptr;
-    const std::string expected = plain::ReplaceSequence(c.text, c.pairs, folding);
+    std::vector<Replacement> pairs;
+    for (const auto& [from, to] : c.pairs) pairs.push_back({from, to});
+    const std::string expected = plain::ReplaceSequence(c.text, pairs, folding);
     for (const std::size_t size : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
-      ReplaceSequenceStage sequence(c.pairs, folding);
+      ReplaceSequenceStage sequence(pairs, folding);
       EXPECT_EQ(testing_support::Streamed(sequence, InPieces(c.text, size)), expected)
           << c.why << ", pieces of " << size;
       EXPECT_EQ(sequence.Counters().pairsSharingAPass, c.sharing) << c.why;
