@@ -6,7 +6,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "FittingBytes.h"
 #include "Kernels.h"
 #include "engine/Search.h"
 
@@ -88,7 +87,7 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
   };
   for (const Replacement& pair : pairs) {
     assert(!pair.from.empty() && pair.from.find('\0') == std::string_view::npos);
-    Member member{std::string(pair.from), std::string(pair.from), std::string(pair.to), 0, 0};
+    Member member{std::string(pair.from), std::string(pair.from), std::string(pair.to), 0, 0, {}, {}};
     if (fold_)
       for (char& c : member.compared) c = static_cast<char>((*fold_)[static_cast<unsigned char>(c)]);
     // The replacement is read a short run past its end (Output::Put).
@@ -98,10 +97,9 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
     member.headMask = head == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
     const std::size_t m = members_.size();
     all_ |= std::uint64_t{1} << m;
-    auto fitting = [&](char c) { return FittingBytesOf(static_cast<unsigned char>(c)); };
     for (std::size_t k = 0; k < 3 && k < member.compared.size(); ++k)
-      member.fitting[k] = fitting(member.compared[k]);
-    member.lastFitting = fitting(member.compared.back());
+      member.fitting[k] = FittingBytesOf(static_cast<unsigned char>(member.compared[k]));
+    member.lastFitting = FittingBytesOf(static_cast<unsigned char>(member.compared.back()));
     if (member.fitting[0].many) {
       for (int b = 0; b < 256; ++b)
         if ((*fold_)[b] == static_cast<unsigned char>(member.compared[0]))
