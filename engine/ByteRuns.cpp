@@ -5,8 +5,12 @@ namespace engine {
 bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase) {
   if (r.from.size() != 1 || r.to.size() != 1) return false;
   if (r.from[0] == '\0' || r.to[0] == '\0') return false;
-  // Where characters take several bytes, a letter ignoring case may match one of several bytes.
-  return !ignoringCase || ignoringCase->OneBytePerCharacter();
+  if (!ignoringCase || ignoringCase->OneBytePerCharacter()) return true;
+  // Where characters take several bytes, a letter ignoring case may match a longer character; an
+  // ASCII byte that none matches is a character of its own wherever it is found.
+  const auto b = static_cast<unsigned char>(r.from[0]);
+  const std::vector<std::string>* longer = b < 0x80 ? ignoringCase->LongerCharactersLike(b) : nullptr;
+  return longer && longer->empty();
 }
 
 void ComposeInto(ByteTable& table, const Replacement& oneByte, const CaseFolding* ignoringCase) {
@@ -29,14 +33,6 @@ bool MayGoBefore(const Replacement& oneByte, const Replacement& r, const ByteTab
   for (const char c : r.to)
     if (c == '\0' || compared(c) == from) return false;
   return true;
-}
-
-ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,
-                         const CaseFolding* ignoringCase) {
-  ByteTable table = IdentityTable();
-  for (; i < replacements.size() && IsByteForByte(replacements[i], ignoringCase); ++i)
-    ComposeInto(table, replacements[i], ignoringCase);
-  return table;
 }
 
 }  // namespace engine

@@ -2,9 +2,6 @@
 // to byte.
 #pragma once
 
-#include <cstddef>
-#include <span>
-
 #include "engine/ByteTable.h"
 #include "engine/CaseFolding.h"
 #include "engine/Replace.h"
@@ -12,7 +9,8 @@
 namespace engine {
 
 // True when the replacement changes single bytes into single bytes everywhere, so that it is a
-// table from byte to byte. A NUL on either side is left to the general path: the scan stops at
+// table from byte to byte: ignoring case where characters take several bytes, only an ASCII byte
+// that no longer character matches. A NUL on either side is left to the general path: the scan stops at
 // a NUL, and a NUL put in stops the scans of the later replacements.
 bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase);
 
@@ -24,10 +22,5 @@ void ComposeInto(ByteTable& table, const Replacement& oneByte, const CaseFolding
 // same occurrences) and none of r's replacement, and r puts in no NUL (which would end the text
 // for the replacements after it). One byte a character only.
 bool MayGoBefore(const Replacement& oneByte, const Replacement& r, const ByteTable* fold);
-
-// The run of one-byte replacements from replacements[i] on as one table: each byte ends as the
-// run's replacements make it in turn. Moves i past the run.
-ByteTable ComposeByteRun(std::span<const Replacement> replacements, std::size_t& i,
-                         const CaseFolding* ignoringCase);
 
 }  // namespace engine

@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cassert>
+#include <deque>
+#include <string>
 #include <type_traits>
 
 #include "BytePresence.h"
 #include "ByteRuns.h"
 #include "Nul.h"
 #include "SharedPass.h"
+#include "Spellings.h"
 
 namespace engine {
 
@@ -45,11 +48,17 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
     for (int b = 0x80; b < 256; ++b) (*asciiFold_)[b] = static_cast<std::uint8_t>(b);
     fold_ = asciiFold_.get();
   }
-  auto comparedByBytes = [&](const Replacement& r) {
-    return !byCharacter ||
-           (std::all_of(r.from.begin(), r.from.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
-            ignoringCase->ComparesAsciiByBytes(r.from));
+  // The patterns the byte scans look for in place of r's: r's own, or where characters take
+  // several bytes, each spelling of an ASCII pattern; none where it goes by character. A pattern
+  // of many spellings is a group of its own, which a short text does not pay for.
+  std::deque<std::string> spelled;  // the spellings' bytes, until the stages have their own
+  auto comparedByBytes = [&](const Replacement& r) -> std::vector<Replacement> {
+    if (!byCharacter) return {r};
+    std::vector<Replacement> spellings;
+    for (std::string& s : SpellingsOf(r.from, *ignoringCase, policy::kGroupMembersAtMost))
+      spellings.push_back({spelled.emplace_back(std::move(s)), r.to});
+    if (spellings.size() > 1 && !shareScans) return {};
+    return spellings;
   };
   std::vector<Plan> plans;
   for (const Replacement& r : replacements) {
@@ -74,20 +83,28 @@ ReplaceSequenceStage::ReplaceSequenceStage(std::span<const Replacement> replacem
       continue;
     }
     ++searched_;
-    if (!comparedByBytes(r)) {
+    std::vector<Replacement> spellings = comparedByBytes(r);
+    if (spellings.empty()) {
       plans.push_back({Plan::ByCharacter, {}, {r}});
       continue;
     }
-    // A pair that may share the scan of every pair of the last group joins it.
+    // A pair that may share the scan of every pair of the last group joins it, all its
+    // spellings with it: at any place at most one of them fits, and they find left to right what
+    // the pair finds.
     if (shareScans && !plans.empty() && plans.back().kind == Plan::Searched &&
-        plans.back().pairs.size() < policy::kGroupMembersAtMost &&
+        plans.back().pairs.size() + spellings.size() <= policy::kGroupMembersAtMost &&
         std::all_of(plans.back().pairs.begin(), plans.back().pairs.end(),
-                    [&](const Replacement& q) { return MayShareAPass(q, r, fold_); })) {
+                    [&](const Replacement& q) {
+                      return std::all_of(spellings.begin(), spellings.end(),
+                                         [&](const Replacement& s) {
+                                           return MayShareAPass(q, s, fold_);
+                                         });
+                    })) {
       ++counters_.pairsSharingAPass;
-      plans.back().pairs.push_back(r);
+      plans.back().pairs.insert(plans.back().pairs.end(), spellings.begin(), spellings.end());
       continue;
     }
-    plans.push_back({Plan::Searched, {}, {r}});
+    plans.push_back({Plan::Searched, {}, std::move(spellings)});
   }
 
   stages_.reserve(plans.size());

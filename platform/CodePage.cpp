@@ -75,7 +75,7 @@ CodePage::CodePage(Kind kind, std::string name, SystemLocalePtr locale)
   for (int c = 'a'; c <= 'z'; ++c) upper_[c] = static_cast<std::uint8_t>(c - 0x20);
 }
 
-CodePage::~CodePage() = default;
+CodePage::~CodePage() { delete longerLikeAscii_.load(); }
 
 const CodePage& CodePage::Windows1252() {
   static const CodePage* page = [] {
@@ -172,24 +172,26 @@ std::uint32_t CodePage::UpperChar(std::string_view s, std::size_t i, std::size_t
   return UpperOfCharacter(value);
 }
 
-bool CodePage::ComparesAsciiByBytes(std::string_view asciiPattern) const {
+const std::vector<std::string>* CodePage::LongerCharactersLike(unsigned char b) const {
   // In UTF-8 every byte of a longer character is 0x80 or above; the double-byte pages have
   // trail bytes below it.
-  if (kind_ != Kind::Utf8) return false;
-  if (!asciiUppersFound_.load(std::memory_order_acquire)) {
+  if (kind_ != Kind::Utf8 || b >= 0x80) return nullptr;
+  const LongerLikeAscii* found = longerLikeAscii_.load(std::memory_order_acquire);
+  if (!found) {
+    auto mine = std::make_unique<LongerLikeAscii>();
     for (std::uint32_t value = 0x80; value < 0x110000; ++value) {
       if (value >= 0xD800 && value <= 0xDFFF) continue;
       const std::uint32_t upper = UpperOfCharacter(value);
-      if (upper < 0x80) asciiUppers_[upper].store(true, std::memory_order_relaxed);
+      if (upper >= 0x80) continue;
+      std::string spelled;
+      AppendUtf8(spelled, static_cast<char32_t>(value));
+      for (int ascii = 0; ascii < 0x80; ++ascii)
+        if (upper_[ascii] == upper) (*mine)[ascii].push_back(spelled);
     }
-    asciiUppersFound_.store(true, std::memory_order_release);
+    if (longerLikeAscii_.compare_exchange_strong(found, mine.get(), std::memory_order_acq_rel))
+      found = mine.release();
   }
-  for (const char c : asciiPattern) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || upper_[b] >= 0x80 || asciiUppers_[upper_[b]].load(std::memory_order_relaxed))
-      return false;
-  }
-  return true;
+  return &(*found)[b];
 }
 
 std::string CodePage::UpperCase(std::string_view s) const {

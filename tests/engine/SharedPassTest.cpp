@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,25 @@ using namespace engine;
 
 namespace {
 
+enum class Compared { Exactly, IgnoringCase, IgnoringCaseInUtf8 };
+
 struct SharingCase {
   const char* why;
   std::vector<std::pair<std::string, std::string>> pairs;  // held here: the views point in
-  bool ignoringCase;
+  Compared compared;
   std::size_t sharing;  // pairs made in the scan of one before them
   std::string text;
 };
+
+const CaseFolding* Folding(Compared compared) {
+  static const std::unique_ptr<platform::CodePage> utf8 = platform::CodePage::FromNumber(65001);
+  switch (compared) {
+    case Compared::Exactly: return nullptr;
+    case Compared::IgnoringCase: return &platform::CodePage::Windows1252();
+    case Compared::IgnoringCaseInUtf8: return utf8.get();
+  }
+  return nullptr;
+}
 
 std::vector<std::string> InPieces(const std::string& text, std::size_t size) {
   std::vector<std::string> pieces;
@@ -35,26 +48,38 @@ std::vector<std::string> InPieces(const std::string& text, std::size_t size) {
 TEST(SharedPass, PairsShareAScanOnlyWhereTheSequenceCannotTell) {
   using namespace std::string_literals;
   const std::vector<SharingCase> cases = {
-      {"different words", {{"cat", "dog"}, {"sun", "moon"}}, false, 1, "a sun cat, a cat in sun"},
+      {"different words", {{"cat", "dog"}, {"sun", "moon"}}, Compared::Exactly, 1, "a sun cat, a cat in sun"},
       // "re" before a "dog" put in makes a "red".
-      {"a replacement that ends where a pattern begins", {{"cat", "dog"}, {"red", "blue"}}, false, 0,
+      {"a replacement that ends where a pattern begins", {{"cat", "dog"}, {"red", "blue"}}, Compared::Exactly, 0,
        "a recat"},
-      {"a replacement that makes a later pattern", {{"ab", "xy"}, {"yz", "Q"}}, false, 0, "abz abz"},
-      {"a pattern in a replacement", {{"ab", "xyz"}, {"y", "QQ"}}, false, 0, "ab y ab"},
-      {"a removal that joins a later pattern", {{"b", ""}, {"ac", "Q"}}, false, 0, "abc abc"},
-      {"a removal before a one-byte pattern", {{"ab", ""}, {"c", "QQ"}}, false, 1, "abc cab"},
-      {"overlapping patterns", {{"abc", "1"}, {"cd", "2"}}, false, 0, "abcd cd abc"},
-      {"a pattern within another", {{"abc", "1"}, {"b", "22"}}, false, 0, "abc b"},
-      {"the same pattern twice", {{"ab", "x"}, {"ab", "y"}}, false, 0, "ab ab"},
-      {"a NUL written", {{"ab", "x\0y"s}, {"cd", "Q"}}, false, 0, "ab cd ab"},
-      {"a NUL written by the last", {{"cd", "Q"}, {"ab", "x\0y"s}}, false, 1, "ab cd ab cd"},
-      {"case folding joins two patterns", {{"AB", "x"}, {"bc", "y"}}, true, 0, "aBc ABC"},
-      {"the same two with case", {{"AB", "x"}, {"bc", "y"}}, false, 1, "aBc ABC bc"},
-      {"case folding makes a later pattern", {{"ab", "CX"}, {"cx", "Q"}}, true, 0, "ab cx AB"},
-      {"the same with case", {{"ab", "CX"}, {"cx", "Q"}}, false, 1, "ab cx AB"},
+      {"a replacement that makes a later pattern", {{"ab", "xy"}, {"yz", "Q"}}, Compared::Exactly, 0, "abz abz"},
+      {"a pattern in a replacement", {{"ab", "xyz"}, {"y", "QQ"}}, Compared::Exactly, 0, "ab y ab"},
+      {"a removal that joins a later pattern", {{"b", ""}, {"ac", "Q"}}, Compared::Exactly, 0, "abc abc"},
+      {"a removal before a one-byte pattern", {{"ab", ""}, {"c", "QQ"}}, Compared::Exactly, 1, "abc cab"},
+      {"overlapping patterns", {{"abc", "1"}, {"cd", "2"}}, Compared::Exactly, 0, "abcd cd abc"},
+      {"a pattern within another", {{"abc", "1"}, {"b", "22"}}, Compared::Exactly, 0, "abc b"},
+      {"the same pattern twice", {{"ab", "x"}, {"ab", "y"}}, Compared::Exactly, 0, "ab ab"},
+      {"a NUL written", {{"ab", "x\0y"s}, {"cd", "Q"}}, Compared::Exactly, 0, "ab cd ab"},
+      {"a NUL written by the last", {{"cd", "Q"}, {"ab", "x\0y"s}}, Compared::Exactly, 1, "ab cd ab cd"},
+      {"case folding joins two patterns", {{"AB", "x"}, {"bc", "y"}}, Compared::IgnoringCase, 0, "aBc ABC"},
+      {"the same two with case", {{"AB", "x"}, {"bc", "y"}}, Compared::Exactly, 1, "aBc ABC bc"},
+      {"case folding makes a later pattern", {{"ab", "CX"}, {"cx", "Q"}}, Compared::IgnoringCase, 0, "ab cx AB"},
+      {"the same with case", {{"ab", "CX"}, {"cx", "Q"}}, Compared::Exactly, 1, "ab cx AB"},
+      // In UTF-8 the dotless i has the upper case I and the long s the upper case S: an ASCII
+      // pattern is looked for in each of its spellings, which share its scan.
+      {"the spellings of one pair", {{"is", "X"}}, Compared::IgnoringCaseInUtf8, 0,
+       "is \xC4\xB1s i\xC5\xBF \xC4\xB1\xC5\xBF IS \xC4\xB1"},
+      {"a spelled pair shares a scan", {{"cow", "dog"}, {"this", "T"}}, Compared::IgnoringCaseInUtf8,
+       1, "th\xC4\xB1s cow THIS t\xC4\xB1\xC5\xBF"},
+      {"a replacement that makes a dotless i", {{"ab", "\xC4"}, {"is", "Q"}},
+       Compared::IgnoringCaseInUtf8, 0, "ab\xB1s is"},
+      {"spellings that overlap one another", {{"ii", "X"}}, Compared::IgnoringCaseInUtf8, 0,
+       "\xC4\xB1ii i\xC4\xB1i"},
+      {"a one-byte pair of a letter with a longer spelling", {{"s", "z"}, {"a", "b"}},
+       Compared::IgnoringCaseInUtf8, 0, "\xC5\xBF s S a A"},
   };
   for (const SharingCase& c : cases) {
-    const CaseFolding* folding = c.ignoringCase ? &platform::CodePage::Windows1252() : nullptr;
+    const CaseFolding* folding = Folding(c.compared);
     std::vector<Replacement> pairs;
     for (const auto& [from, to] : c.pairs) pairs.push_back({from, to});
     const std::string expected = plain::ReplaceSequence(c.text, pairs, folding);
@@ -63,6 +88,8 @@ TEST(SharedPass, PairsShareAScanOnlyWhereTheSequenceCannotTell) {
       EXPECT_EQ(testing_support::Streamed(sequence, InPieces(c.text, size)), expected)
           << c.why << ", pieces of " << size;
       EXPECT_EQ(sequence.Counters().pairsSharingAPass, c.sharing) << c.why;
+      // ASCII patterns go by their spellings, not character by character.
+      EXPECT_EQ(sequence.Counters().piecesByCharacter, 0u) << c.why;
     }
   }
 }

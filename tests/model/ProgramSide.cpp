@@ -87,12 +87,23 @@ const platform::CodePage& ProgramPage(Page page) {
   return platform::CodePage::Windows1252();
 }
 
+// The text as a caller's reader gives it (quillomar_scrub_stream's): its size unknown until its
+// end, so that the scrub plans for a long text, with the pairs that may share a scan sharing it.
+class CallersReader final : public TextSource {
+ public:
+  explicit CallersReader(std::string_view text) : text_(text) {}
+  std::size_t Read(char* into, std::size_t room) override { return text_.Read(into, room); }
+
+ private:
+  StringSource text_;
+};
+
 ProgramOutcome RunScrub(const Run& run, const ProgramWay& way) {
   AnsweringPrompt prompt(run.answers);
   ScrubRequest request;
   request.CommStr = run.command;
   if (way.entry == ProgramWay::Entry::Streamed)
-    request.OpenInput = [&run] { return std::make_unique<StringSource>(run.text); };
+    request.OpenInput = [&run] { return std::make_unique<CallersReader>(run.text); };
   else
     request.InputText = [&run] { return run.text; };
   request.ListLineBreaks = true;

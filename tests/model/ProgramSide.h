@@ -31,7 +31,8 @@ struct ProgramWay {
 
 const platform::CodePage& ProgramPage(Page page);
 
-// The scrub function, the text given whole or streamed; every box answered as the run says.
+// The scrub function, the text given whole or streamed (as a caller's reader, which does not tell
+// its size); every box answered as the run says.
 ProgramOutcome RunScrub(const Run& run, const ProgramWay& way);
 
 // The status file's bytes for the model's lines: each line ended by CR LF.

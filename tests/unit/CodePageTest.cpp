@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "scrub/StringsOps.h"
 #include "engine/ReplaceSequence.h"
 #include "tests/support/StreamedStage.h"
@@ -78,25 +82,33 @@ TEST(CodePage, Utf8ComparesCharacters) {
   });
 }
 
-// An ASCII pattern is compared byte by byte only where that finds what comparing characters
-// finds: in UTF-8, and not for the letters that longer characters have as their upper case.
-TEST(CodePage, AsciiPatternsCompareByBytesOnlyWhereNothingLongerMatchesThem) {
+// An ASCII letter is found byte by byte, as itself or as the longer characters of its upper
+// case, only in UTF-8, where no ASCII byte is part of a longer character.
+TEST(CodePage, AsciiBytesKnowTheLongerCharactersOfTheirUpperCase) {
   setenv("LOCPATH", QUILLOMAR_TEST_LOCPATH, 1);
   const std::unique_ptr<CodePage> utf8 = CodePage::FromLocale("C.UTF-8");
   const std::unique_ptr<CodePage> big5 = CodePage::FromLocale("zh_TW.BIG5");
+  using Longer = std::optional<std::vector<std::string>>;
   struct Case {
     const CodePage& page;
-    std::string pattern;
-    bool byBytes;
+    unsigned char byte;
+    Longer longer;
   };
   const std::vector<Case> cases = {
-      {*utf8, "abc", true},        {*utf8, "Hello, World", true}, {*utf8, "s", false},
-      {*utf8, "last", false},      {*utf8, "I", false},           {*utf8, "\xC3\xA4", false},
-      {*big5, "abc", false},       {CodePage::Windows1252(), "abc", false},
+      {*utf8, 'a', std::vector<std::string>{}},
+      {*utf8, ',', std::vector<std::string>{}},
+      {*utf8, 'i', std::vector<std::string>{"\xC4\xB1"}},  // dotless i
+      {*utf8, 'I', std::vector<std::string>{"\xC4\xB1"}},
+      {*utf8, 's', std::vector<std::string>{"\xC5\xBF"}},  // long s
+      {*utf8, 0xC3, std::nullopt},
+      {*big5, 'a', std::nullopt},
+      {CodePage::Windows1252(), 'a', std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.page.ComparesAsciiByBytes(c.pattern), c.byBytes)
-        << c.page.Name() << " " << testing::PrintToString(c.pattern);
+  for (const Case& c : cases) {
+    const std::vector<std::string>* longer = c.page.LongerCharactersLike(c.byte);
+    EXPECT_EQ(longer ? Longer(*longer) : std::nullopt, c.longer)
+        << c.page.Name() << " " << static_cast<int>(c.byte);
+  }
 }
 
 TEST(CodePage, SingleByteCharsetsHaveTheirOwnLetters) {

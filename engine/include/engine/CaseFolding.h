@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ByteTable.h"
 
@@ -27,14 +29,15 @@ class CaseFolding {
   // The upper case of the character of length bytes at s[i], as a number that compares equal
   // exactly for characters that are the same letter ignoring case.
   virtual std::uint32_t UpperChar(std::string_view s, std::size_t i, std::size_t length) const = 0;
-  // Where characters take several bytes: whether a pattern of ASCII bytes may be compared with
-  // the text byte by byte through UpperTable, giving the same matches as character by
-  // character. That holds where no byte below 0x80 is part of a longer character (so that a
-  // match of ASCII bytes never splits one) and no longer character has the upper case of a byte
-  // of the pattern. False unless the page knows both.
-  virtual bool ComparesAsciiByBytes(std::string_view asciiPattern) const {
-    (void)asciiPattern;
-    return false;
+  // Where characters take several bytes and none of them holds a byte below 0x80 (so that an
+  // ASCII byte of a text is always a character of its own): the longer characters whose upper
+  // case is that of the ASCII byte b, as the page's bytes. A pattern of ASCII bytes may then be
+  // compared byte by byte through UpperTable, each of its letters spelled as itself or as one of
+  // these. nullptr where the page does not know both (one byte a character, or ASCII bytes that
+  // may be part of longer characters).
+  virtual const std::vector<std::string>* LongerCharactersLike(unsigned char b) const {
+    (void)b;
+    return nullptr;
   }
 
  protected:

@@ -29,7 +29,8 @@ namespace engine {
 class GroupStage {
  public:
   // pairs: two to policy::kGroupMembersAtMost searched pairs, each of which may share a pass
-  // with every one before it. fold: how the patterns compare, one byte a character, or nullptr.
+  // with every one before it, or the spellings of one pair (Spellings.h), of which at most one
+  // fits at any place. fold: how the patterns compare, one byte a character, or nullptr.
   GroupStage(std::span<const Replacement> pairs, const ByteTable* fold);
 
   void Take(std::string_view piece, Piece& out) { Take(piece, out, AllMembers()); }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/CaseFolding.h"
 
@@ -57,8 +58,8 @@ class CodePage final : public engine::CaseFolding {
   CodePage(const CodePage&) = delete;
   CodePage& operator=(const CodePage&) = delete;
 
-  // UTF-8: where no character of several bytes has the upper case of a byte of the pattern.
-  bool ComparesAsciiByBytes(std::string_view asciiPattern) const override;
+  // UTF-8: the characters of several bytes whose upper case is that of the ASCII byte b.
+  const std::vector<std::string>* LongerCharactersLike(unsigned char b) const override;
 
   Kind GetKind() const { return kind_; }
   const std::string& Name() const { return name_; }
@@ -135,11 +136,11 @@ class CodePage final : public engine::CaseFolding {
   bool Encode(char32_t Character, std::string& Out) const;
 
   Kind kind_;
-  // UTF-8: the ASCII characters that are the upper case of some longer character, found once
-  // (all of Unicode, a few milliseconds) when first asked.
-  // Threads sharing the page may each find them at once: all find and store the same.
-  mutable std::atomic<bool> asciiUppersFound_{false};
-  mutable std::array<std::atomic<bool>, 0x80> asciiUppers_{};
+  // UTF-8: for each ASCII byte, the longer characters that have its upper case, found once (all
+  // of Unicode, a few milliseconds) when first asked. Threads sharing the page may each find
+  // them at once: the first to be done hands its list to all, the others drop theirs.
+  using LongerLikeAscii = std::array<std::vector<std::string>, 0x80>;
+  mutable std::atomic<const LongerLikeAscii*> longerLikeAscii_{nullptr};
   std::string name_;
   SystemLocalePtr locale_;                 // for characters beyond the tables
   engine::ByteTable upper_{};              // single-byte upper case
