@@ -211,7 +211,7 @@ int GroupStage::MemberAt(const char* text, std::size_t size, std::size_t pos,
 // long pattern's three first bytes rarely fit by chance.
 void GroupStage::SortIntoBuckets() {
   tables_->buckets = {};
-  bucketMembers_ = {};
+  std::array<std::uint64_t, 8> bucketMembers{};
   std::vector<std::size_t> order;
   for (std::size_t m = 0; m < members_.size(); ++m)
     if (lookedFor_ >> m & 1) order.push_back(m);
@@ -224,7 +224,7 @@ void GroupStage::SortIntoBuckets() {
     const std::size_t bucket = i < sharing ? i / 2 : i - sharing / 2;
     assert(bucket < kBuckets);
     const std::size_t m = order[i];
-    bucketMembers_[bucket] |= std::uint64_t{1} << m;
+    bucketMembers[bucket] |= std::uint64_t{1} << m;
     const auto bit = static_cast<unsigned char>(1u << bucket);
     const Member& member = members_[m];
     for (std::size_t k = 0; k < 3; ++k) {
@@ -240,6 +240,11 @@ void GroupStage::SortIntoBuckets() {
         }
     }
   }
+  std::array<std::uint64_t, 256>& inBuckets = tables_->inBuckets;
+  inBuckets[0] = 0;
+  for (std::size_t set = 1; set < inBuckets.size(); ++set)
+    inBuckets[set] = inBuckets[set & (set - 1)] |
+                     bucketMembers[static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(set)))];
 }
 
 std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos,
@@ -279,10 +284,7 @@ std::size_t GroupStage::Scan(const char* text, std::size_t size, std::size_t pos
         const auto k = static_cast<std::size_t>(__builtin_ctz(mask));
         const std::size_t at = block.at + k;
         if (at < read) continue;  // within a match just made
-        std::uint64_t among = 0;
-        for (unsigned bits = fitting[k]; bits; bits &= bits - 1)
-          among |= bucketMembers_[static_cast<std::size_t>(__builtin_ctz(bits))];
-        const int m = WholeMemberAt(text, size, at, among & lookedFor_);
+        const int m = WholeMemberAt(text, size, at, tables_->inBuckets[fitting[k]] & lookedFor_);
         if (m < 0) {
           ++counters_.bytesComparedInVain;
           continue;
@@ -367,7 +369,7 @@ std::size_t GroupStage::ReplaceByBlocks(const char* text, std::size_t size, std:
   detail::GroupJob job{text,
                        size,
                        &tables_->buckets,
-                       bucketMembers_.data(),
+                       tables_->inBuckets.data(),
                        tables_->beginsWith.data(),
                        lookedFor_,
                        padded_.compared.data(),

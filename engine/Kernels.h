@@ -65,7 +65,7 @@ struct GroupJob {
   const char* text;
   std::size_t size;
   const GroupBuckets* buckets;
-  const std::uint64_t* bucketMembers;  // the members of each of the eight buckets
+  const std::uint64_t* inBuckets;      // for each set of the eight buckets, their members
   const std::uint64_t* beginsWith;     // for each byte, the members that may begin with it
   std::uint64_t lookedFor;             // the members looked for
   // Each member's pattern as compared and its replacement, both readable policy::kBlockReadPast
@@ -437,10 +437,7 @@ engine::detail::ReplaceProgress ReplaceGroupOf(const engine::detail::GroupJob& j
       const auto k = static_cast<std::size_t>(__builtin_ctzll(bits));
       const std::size_t pos = at + k;
       if (pos < read) continue;  // within a match just replaced
-      std::uint64_t among = 0;
-      for (unsigned b = fitting[k]; b; b &= b - 1)
-        among |= job.bucketMembers[__builtin_ctz(b)];
-      const int m = memberAt(pos, among & job.lookedFor);
+      const int m = memberAt(pos, job.inBuckets[fitting[k]] & job.lookedFor);
       if (m < 0) {
         ++inVain;
         continue;

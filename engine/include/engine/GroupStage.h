@@ -114,7 +114,11 @@ class GroupStage {
   // On the heap with the bucket tables, so that a stage of the sequence's list stays small.
   struct Tables {
     std::array<std::uint64_t, 256> beginsWith{};
+    // The members looked for in eight buckets by their first three bytes, where the block type
+    // can look bytes up in tables (Kernels.h), and for each set of buckets that fit at a place,
+    // their members: one look-up a candidate place.
     detail::GroupBuckets buckets{};
+    std::array<std::uint64_t, 256> inBuckets{};
   };
   std::unique_ptr<Tables> tables_ = std::make_unique<Tables>();
   // The block filter over the members looked for: their fitting first and last bytes.
@@ -126,9 +130,6 @@ class GroupStage {
   std::vector<unsigned char> first0_, first1_, last0_, last1_;
   std::vector<std::size_t> lastOffset_;
   std::size_t reach_ = 0;  // the largest lastOffset_
-  // The members looked for in eight buckets by their first three bytes, where the block type
-  // can look bytes up in tables (Kernels.h), and the members of each bucket.
-  std::array<std::uint64_t, 8> bucketMembers_{};
 
   std::string held_;
   std::string joined_;  // what was held and the first bytes of the next piece
