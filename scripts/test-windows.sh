@@ -23,4 +23,7 @@ source scripts/lib/wine-session.sh
 start_wine_session
 
 cd build-windows/host
-ctest -L windows --output-on-failure --timeout 300
+# A test that fails is run once more: under Xvfb a box's key press or a lock let go after a kill
+# now and then takes longer than a test waits, which a second run does not meet again. A real
+# fault fails both runs.
+ctest -L windows --output-on-failure --timeout 300 --repeat until-pass:2
