@@ -142,8 +142,11 @@ TEST(SequenceMemory, WhatGrowingPairsMakeIsHandedOnInBoundedPieces) {
 // skip its pattern in the parts still to come.
 TEST(SequenceMemory, APieceGivenInPartsIsSearchedInEachPart) {
   std::vector<std::string> absent;
-  for (std::size_t i = 0; i < policy::kPatternsWorthFollowing; ++i)
-    absent.push_back("Z" + std::to_string(i));
+  for (std::size_t i = 0; i < policy::kPatternsWorthFollowing; ++i) {
+    std::string pattern = "Z";
+    pattern += std::to_string(i);
+    absent.push_back(pattern);
+  }
   std::vector<Replacement> pairs;
   for (const std::string& pattern : absent) pairs.push_back({pattern, "-"});
   pairs.push_back({"q", "QQ"});  // twice as long: given in parts
