@@ -1,6 +1,7 @@
 // The in-use test over the exclusive open each system gives (FileInUse.h).
 #include "platform/FileInUse.h"
 
+#include "ExclusiveOpen.h"
 #include "platform/FileRoutines.h"
 
 namespace platform {

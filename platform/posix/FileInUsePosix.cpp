@@ -1,6 +1,6 @@
 // The exclusive open on Linux, which has no share modes: other holders of the file are looked
 // for among the processes' open files and locks (FileInUse.h).
-#include "platform/FileInUse.h"
+#include "ExclusiveOpen.h"
 
 #include <dirent.h>
 #include <fcntl.h>

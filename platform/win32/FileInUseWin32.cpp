@@ -1,7 +1,7 @@
 // The in-use test's exclusive open on Windows: the system's share modes do the work. A file
 // another process holds without sharing (or that is read-only, or not ours to write) cannot be
 // opened so.
-#include "platform/FileInUse.h"
+#include "ExclusiveOpen.h"
 
 #include "platform/win32/SystemCalls.h"
 

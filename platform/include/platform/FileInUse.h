@@ -4,18 +4,11 @@
 
 #include <string>
 
-#include "platform/FileHandle.h"
-
 namespace platform {
 
-// Opens an existing file for reading and writing with no sharing; no file (an invalid handle)
-// when the file cannot be opened for reading and writing, or when another process has it open
-// or holds a lock on it. Windows refuses such an open itself (share mode 0); Linux has no share
-// modes, so other holders are looked for instead.
-FileHandle CreateFileExclusive(const std::string& FileName);
-
-// True when the file exists and cannot be opened exclusively (CreateFileExclusive): another
-// process has it, or it may not be written. A file that does not exist is not in use.
+// True when the file exists and cannot be opened exclusively for reading and writing, with no
+// sharing: another process has it open or holds a lock on it, or it may not be written. A file
+// that does not exist is not in use.
 bool FileInUse(const std::string& FileName);
 
 }  // namespace platform
