@@ -268,16 +268,19 @@ std::vector<ReplaceSequenceStage::StageInfo> ReplaceSequenceStage::Stages() cons
   for (const auto& stage : stages_)
     std::visit(Overloaded{
                    [&](const ByteTableStage& s) {
-                     stages.push_back({true, s.BytesChanged(), {}, s.Counters()});
+                     stages.push_back({true, s.BytesChanged(), {}, s.Counters(), false});
                    },
                    [&](const GroupStage& s) {
-                     StageInfo info{false, 0, {}, s.Counters()};
+                     StageInfo info{false, 0, {}, s.Counters(), false};
                      for (std::size_t m = 0; m < s.Members(); ++m)
                        info.pairs.push_back({s.From(m), s.To(m)});
                      stages.push_back(std::move(info));
                    },
-                   [&](const auto& s) {
-                     stages.push_back({false, 0, {{s.From(), s.To()}}, s.Counters()});
+                   [&](const ByCharacterStage& s) {
+                     stages.push_back({false, 0, {{s.From(), s.To()}}, s.Counters(), true});
+                   },
+                   [&](const PatternStage& s) {
+                     stages.push_back({false, 0, {{s.From(), s.To()}}, s.Counters(), false});
                    },
                },
                stage);

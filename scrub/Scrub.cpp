@@ -8,6 +8,7 @@
 #include "scrub/CommandString.h"
 #include "scrub/Failures.h"
 #include "scrub/PieceRing.h"
+#include "PairThreads.h"
 #include "TextPass.h"
 
 namespace scrub {
@@ -29,12 +30,6 @@ class RecordingPrompt final : public Prompt {
   Prompt& caller_;
   std::vector<ShownBox>& shown_;
 };
-
-// From this size on the program's files are read ahead and written behind on threads of their
-// own. Below it the threads' start and end and the hand-overs (some tens of microseconds) cost
-// about what overlapping the system's reading and writing saves (about half a millisecond a
-// MiB), and a one-line run starts no thread at all.
-constexpr std::uint64_t kFilesOnThreadsFrom = 512 * 1024;
 
 // The run's source and sink, read ahead and written behind once a text opened shows that it is
 // large enough: the decision waits for the size the opened file gives.
@@ -100,6 +95,8 @@ void Run(const ScrubRequest& Request, ScrubResult& Result) {
   TextChain chain{Result.Options, Result.StrPairs, page, Request.ListLineBreaks,
                   Request.PieceSize > 0 ? Request.PieceSize : kPieceSize};
   if (Request.FilesOnThreads) {
+    // The program's own files: a large text's pairs may take several cores too.
+    chain.PairRunsAtMost = PairRunsOnThisMachine();
     // Its threads have ended when it goes, however the run ends.
     FileThreads files(std::move(open), sink, chain.PieceSize);
     if (!RunTextChain([&files] { return files.Open(); }, files, chain, status, asked)) return;

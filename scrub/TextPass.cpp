@@ -1,12 +1,16 @@
 // The chain of stages that takes the run's text from its source to its sink (TextPass.h).
 #include "TextPass.h"
 
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <variant>
 #include <vector>
 
+#include "PairThreads.h"
 #include "engine/LineBreaks.h"
 #include "engine/ReplaceSequence.h"
+#include "engine/SplitPairs.h"
 #include "platform/CodePage.h"
 #include "scrub/Failures.h"
 #include "scrub/WindowStage.h"
@@ -40,9 +44,29 @@ class Pass {
     window_ = stages_.size();
     stages_.emplace_back(std::in_place_type<WindowStage>, Chain.Options, Fallback);
     const bool shareScans = !TextSize || *TextSize >= engine::policy::kSharedScansFrom;
-    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, replacements_,
-                         Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page, shareScans);
-    if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
+    const engine::CaseFolding* ignoringCase =
+        Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page;
+    // A large text's pairs in runs of about equal work, each after the first on a core of its
+    // own; the bytes are those of one sequence (SplitPairs.h).
+    std::vector<std::size_t> cuts;
+    if (Chain.PairRunsAtMost > 1 && TextSize && *TextSize >= Chain.PairThreadsFrom)
+      cuts = engine::SplitPairs(
+          replacements_, ignoringCase, shareScans, Chain.PairRunsAtMost,
+          Chain.ListLineBreaks ? engine::RunsBesides{engine::policy::kLineBreakWork,
+                                                     engine::policy::kLineBreakWork}
+                               : engine::RunsBesides{});
+    cuts.push_back(replacements_.size());
+    const std::span<const engine::Replacement> pairs(replacements_);
+    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, pairs.first(cuts[0]),
+                         ignoringCase, shareScans);
+    for (std::size_t i = 1; i < cuts.size(); ++i)
+      laterRuns_.emplace_back(pairs.subspan(cuts[i - 1], cuts[i] - cuts[i - 1]), ignoringCase,
+                              shareScans);
+    // The line-break rule again, after the last run of the pairs: here, or on the last run's
+    // thread.
+    if (Chain.ListLineBreaks && laterRuns_.empty())
+      stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
+    lineBreaksAfterLaterRuns_ = Chain.ListLineBreaks && !laterRuns_.empty();
     given_.resize(stages_.size());
     // The stages whose being settled ends the reading: those up to the first one that has
     // something to tell at the end, as the rest of the text could change what it tells.
@@ -53,12 +77,18 @@ class Pass {
     pieceSize_ = Chain.PieceSize;
   }
 
-  WindowOutcome Run(TextSource& Source, TextSink& Sink) {
+  WindowOutcome Run(TextSource& Source, TextSink& Output) {
+    // The later runs of the pairs between the stages here and Output; their threads end with the
+    // pass, however it ends.
+    std::optional<PairThreads> laterRuns;
+    if (!laterRuns_.empty())
+      laterRuns.emplace(std::move(laterRuns_), lineBreaksAfterLaterRuns_, Output, pieceSize_);
+    TextSink& sink = laterRuns ? laterRuns->Input() : Output;
     std::vector<char> buffer(pieceSize_);
     for (;;) {
       const std::string_view piece = Source.Next(buffer);
       if (piece.empty()) break;
-      Through(0, piece, Sink);
+      Through(0, piece, sink);
       if (Settled()) break;
     }
     // Each stage in turn hands on what it held, through the stages after it, as its last piece.
@@ -68,7 +98,7 @@ class Pass {
       const bool handedOn = std::visit(
           [&](auto& s) {
             if constexpr (HandsOnInParts<decltype(s)>) {
-              s.FinishThen([&](std::string_view part) { Through(i + 1, part, Sink); });
+              s.FinishThen([&](std::string_view part) { Through(i + 1, part, sink); });
               return true;
             } else {
               s.Finish(given_[i]);
@@ -76,10 +106,10 @@ class Pass {
             }
           },
           stages_[i]);
-      if (!handedOn) Through(i + 1, given_[i].bytes, Sink);
+      if (!handedOn) Through(i + 1, given_[i].bytes, sink);
     }
     // A failure of writing meets the run here at the latest, before any box of the window.
-    Sink.Flush();
+    sink.Flush();
     return Window().Outcome();
   }
 
@@ -132,6 +162,8 @@ class Pass {
 
   std::vector<engine::Replacement> replacements_;
   std::vector<Stage> stages_;
+  std::vector<engine::ReplaceSequenceStage> laterRuns_;  // the pairs' runs after the first
+  bool lineBreaksAfterLaterRuns_ = false;
   std::vector<engine::Piece> given_;  // what each stage gave last
   std::size_t window_ = 0;
   std::size_t stopsReading_ = 0;  // the stages whose being settled ends the reading

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
+#include "scrub/PieceRing.h"
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
 #include "scrub/TextStream.h"
@@ -23,6 +25,10 @@ struct TextChain {
   // and the pairs see the text as it is.
   bool ListLineBreaks = false;
   std::size_t PieceSize = kPieceSize;
+  // The most runs the pairs are cut into, each after the first on a thread of its own, for a
+  // text whose size is known and at least PairThreadsFrom bytes; 1: all on the caller's thread.
+  std::size_t PairRunsAtMost = 1;
+  std::uint64_t PairThreadsFrom = kFilesOnThreadsFrom;
 };
 
 // Runs the text through the chain, a second time from its start when the window falls back

@@ -1,4 +1,6 @@
 // Threads and their signal on Linux (Threads.h): the standard library's.
+#include <sched.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -6,6 +8,19 @@
 #include "platform/Threads.h"
 
 namespace platform {
+
+std::size_t CoresAvailable() {
+  // A process started under taskset, or in a container limited to some processors, may use
+  // fewer than the machine has.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int count = CPU_COUNT(&allowed);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  const unsigned machine = std::thread::hardware_concurrency();
+  return machine > 0 ? machine : 1;
+}
 
 struct Signal::State {
   std::mutex mutex;

@@ -9,6 +9,20 @@
 
 namespace platform {
 
+std::size_t CoresAvailable() {
+  // The processors of the process's affinity, which a user may have narrowed; the system's
+  // count where it tells none.
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+    std::size_t count = 0;
+    for (; process != 0; process &= process - 1) ++count;
+    return count;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? info.dwNumberOfProcessors : 1;
+}
+
 struct Signal::State {
   SRWLOCK lock = SRWLOCK_INIT;
   CONDITION_VARIABLE woken = CONDITION_VARIABLE_INIT;

@@ -2,7 +2,8 @@
 // RawData.txt written, the command string as its argument, no display, so that every box takes
 // its default button. ModData.txt and ScrubSemaphore.txt must be the model's bytes; no
 // ModData.txt where the model writes none. Windows-1252 runs in the C locale, UTF-8 runs in
-// C.UTF-8. Several programs run at once, each in a folder of its own.
+// C.UTF-8. Several programs run at once, each in a folder of its own. Some runs are large, with
+// many pairs, so that the program runs its pairs on several cores.
 //   QUILLOMAR_MODEL_SEED          the first run's seed (printed; run i has seed + i)
 //   QUILLOMAR_MODEL_PROGRAM_RUNS  how many runs (60 by default)
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ struct Started {
 };
 
 constexpr std::size_t kAtOnce = 8;
+constexpr std::uint64_t kLargeEvery = 20;
+constexpr std::size_t kLargeFrom = 512 * 1024;
 
 }  // namespace
 
@@ -53,7 +56,11 @@ TEST(ModelRun, TheProgramWritesWhatTheModelSays) {
     std::vector<Started> batch;
     while (batch.size() < kAtOnce && done + batch.size() < runs) {
       const std::uint64_t runSeed = next++;
-      model::Run run = model::RunDrawer(runSeed).Draw(choices);
+      // One run in twenty has a text past the size from which the program reads and writes its
+      // files on threads of their own, and many pairs, which it cuts into runs on several cores.
+      model::DrawChoices drawn = choices;
+      if ((runSeed - seed) % kLargeEvery == 0) drawn.largeFrom = kLargeFrom;
+      model::Run run = model::RunDrawer(runSeed).Draw(drawn);
       // The program reads its argument's bytes up to a NUL, and knows a few words of its own.
       const bool ownWord = run.command == "--help" || run.command == "-h" || run.command == "/?" ||
                            run.command == "--version";

@@ -55,8 +55,15 @@ std::string Boxes(const std::vector<Box>& boxes) {
   return told;
 }
 
+// A large run's text or output by its start and its size: the whole would fill the screen.
+std::string Shown(const std::string& bytes) {
+  constexpr std::size_t kShownWhole = 4096;
+  if (bytes.size() <= kShownWhole) return CString(bytes);
+  return CString(bytes.substr(0, 256)) + "... (" + std::to_string(bytes.size()) + " bytes)";
+}
+
 std::string Output(const std::optional<std::string>& output) {
-  return output ? CString(*output) : "none";
+  return output ? Shown(*output) : "none";
 }
 
 std::vector<std::string> Elements(const std::string& command) {
@@ -110,9 +117,10 @@ std::string Describe(const Run& run, const ProgramWay& way, const ProgramOutcome
   std::string told;
   told += std::string("  code page:   ") + PageName(run.page) + "\n";
   told += std::string("  run through: ") + EntryName(way.entry) +
-          (way.pieceSize ? ", pieces of " + std::to_string(way.pieceSize) + " bytes" : "") + "\n";
+          (way.pieceSize ? ", pieces of " + std::to_string(way.pieceSize) + " bytes" : "") +
+          (way.filesOnThreads ? ", on threads as the program's files" : "") + "\n";
   told += "  answers:     " + (answers.empty() ? std::string("(defaults)") : answers) + "\n";
-  told += "  RawData.txt: " + CString(run.text) + "\n";
+  told += "  RawData.txt: " + Shown(run.text) + "\n";
   told += "  command:     " + CString(run.command) + "\n";
   told += "  program: output " + Output(program.output) + "\n";
   told += "           status " + CString(program.status) + "\n";

@@ -150,6 +150,40 @@ TEST(ModelDifferential, RandomRunsAgreeWithTheModel) {
               seconds);
 }
 
+// Texts past the size from which the program's files are read and written on threads of their
+// own, with many pairs: the program cuts the pairs into runs, each on a core of its own, and
+// the bytes must be those of the pairs applied one after another. Fewer runs than the others,
+// as each is some hundred kilobytes through the model.
+//   QUILLOMAR_MODEL_LARGE_RUNS  how many (20 by default)
+TEST(ModelDifferential, LargeRunsOnSeveralCoresAgreeWithTheModel) {
+  const std::uint64_t seed = FromEnvironment("QUILLOMAR_MODEL_SEED", std::random_device{}());
+  const std::uint64_t runs = FromEnvironment("QUILLOMAR_MODEL_LARGE_RUNS", 20);
+  std::printf("model differential on large texts: seed %llu, %llu runs\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(runs));
+  const auto started = std::chrono::steady_clock::now();
+  DrawChoices choices;
+  choices.largeFrom = 512 * 1024;
+  int failures = 0;
+  for (std::uint64_t i = 0; i < runs && failures < 3; ++i) {
+    const model::Run run = RunDrawer(seed + i).Draw(choices);
+    const Outcome expected = Scrub(run);
+    if (KnownProgramFault(run, expected)) continue;
+    // Pieces of many sizes, but none as small as a test build's own: a run on threads pays for
+    // each hand-over.
+    static constexpr std::size_t kLargePieces[] = {1000, 4096, 65536};
+    const ProgramWay way{ProgramWay::Entry::Streamed, kLargePieces[(seed + i) % 3], true};
+    const ProgramOutcome program = RunScrub(run, way);
+    if (Agrees(program, expected)) continue;
+    // Not made small: a text cut below the threshold no longer takes the threads.
+    ++failures;
+    ADD_FAILURE() << "The program and the model disagree (QUILLOMAR_MODEL_SEED=" << seed + i
+                  << " QUILLOMAR_MODEL_LARGE_RUNS=1 repeats it):\n"
+                  << Describe(run, way, program, expected);
+  }
+  std::printf("model differential on large texts: %.2f s\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
 // Short drawn runs given to the scrub in pieces of every size from one byte to past the text's
 // end, so that start and end texts, the window's edges and the line breaks straddle every cut.
 TEST(ModelDifferential, ShortRunsAgreeAtEveryPieceSize) {

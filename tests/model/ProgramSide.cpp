@@ -108,6 +108,7 @@ ProgramOutcome RunScrub(const Run& run, const ProgramWay& way) {
     request.InputText = [&run] { return run.text; };
   request.ListLineBreaks = true;
   if (way.pieceSize > 0) request.PieceSize = way.pieceSize;
+  request.FilesOnThreads = way.filesOnThreads;
   request.Page = &ProgramPage(run.page);
   request.Asked = &prompt;
   const ScrubResult result = Scrub(request);

@@ -27,6 +27,9 @@ struct ProgramOutcome {
 struct ProgramWay {
   enum class Entry { Whole, Streamed, Library, Program } entry = Entry::Whole;
   std::size_t pieceSize = 0;  // 0: the program's own
+  // Streamed as the program's own files are: read ahead, written behind and, for a large text,
+  // the pairs on several cores.
+  bool filesOnThreads = false;
 };
 
 const platform::CodePage& ProgramPage(Page page);

@@ -21,6 +21,10 @@ namespace model {
 struct DrawChoices {
   std::vector<Page> pages = {Page::Windows1252, Page::Utf8, Page::Big5};
   bool answers = true;  // false: every box takes its default button
+  // From this many bytes, up to 64 KiB more: the text drawn is repeated to such a size and the
+  // command string has many pairs, so that the program cuts its pairs into runs on several
+  // cores. 0: a text of a few characters.
+  std::size_t largeFrom = 0;
 };
 
 class RunDrawer {
@@ -31,8 +35,14 @@ class RunDrawer {
     Run run;
     run.page = choices.pages[Below(choices.pages.size())];
     run.text = DrawText(run.page);
+    if (choices.largeFrom > 0) {
+      const std::size_t wanted = choices.largeFrom + Below(65536);
+      const std::string unit = run.text.empty() ? std::string("a\r\n") : run.text;
+      run.text.reserve(wanted + unit.size());
+      while (run.text.size() < wanted) run.text += unit;
+    }
     read_ = FileText(run.text);
-    run.command = DrawCommand(run.page);
+    run.command = DrawCommand(run.page, choices.largeFrom > 0);
     if (choices.answers) {
       const std::size_t count = Below(4);
       for (std::size_t i = 0; i < count; ++i)
@@ -286,10 +296,12 @@ class RunDrawer {
     return elements;
   }
 
-  std::string DrawCommand(Page page) {
-    if (OneIn(200)) return "";
+  std::string DrawCommand(Page page, bool manyPairs) {
+    if (!manyPairs && OneIn(200)) return "";
     std::vector<std::string> elements;
-    if (OneIn(4)) {
+    if (manyPairs) {
+      elements = ManyPairs(page);
+    } else if (OneIn(4)) {
       elements = WindowElements(page);
     } else if (OneIn(6)) {
       elements = ManyPairs(page);

@@ -327,12 +327,17 @@ TEST(FileThreads, TheProgramsFilesOnThreadsGiveTheSameRunAsOnOne) {
   std::string text = Text(600 * 1024);
   std::string withNul = text;
   withNul[300 * 1024] = '\0';
+  // Each pair's pattern is the one before's replacement: each a scan of its own, many scans in
+  // all, which the program runs on several cores where the machine has them.
+  std::string manyPairs = "7=seven";
+  for (int i = 0; i < 20; ++i) manyPairs += "|ine=INE|INE=ine";
   struct Case {
     std::string name, commStr;
     const std::string* text;
   };
   const Case cases[] = {
       {"pairs over the whole text", "line=LINE|1=one|::CR::LF=::LF", &text},
+      {"many pairs, one the pattern of the next", manyPairs, &text},
       {"a window that closes early stops the reading", "::STT=line 7|::CNT=20|7=seven", &text},
       {"the start text missing: a second pass", "::STT=nowhere|::CNT=30|::SOE=F", &text},
       {"the start beyond the end: a second pass", "::STP=99999999|::CNT=30|::SOE=F", &text},

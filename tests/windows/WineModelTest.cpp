@@ -1,6 +1,7 @@
 // A sample of the model's random runs through the Windows program under Wine: the real
 // Quillomar.exe in a fresh folder, RawData.txt as drawn, the command string as its one argument,
 // and ModData.txt and ScrubSemaphore.txt held against what the model says of the same run.
+// Some texts are large, with many pairs, so that the program runs its pairs on several cores.
 //
 // The program runs without a display, so each box it shows takes its default button, as the
 // model's do when no answers are given. Only strings a Windows command line can carry are taken:
@@ -47,12 +48,19 @@ TEST(WineModel, DrawnRunsGiveTheModelsFiles) {
   choices.answers = false;
   int ran = 0;
   for (int drawn = 0; ran < 40 && drawn < 4000; ++drawn) {
-    const model::Run run = drawer.Draw(choices);
+    // Two runs of the forty past the size from which the program reads and writes its files on
+    // threads of their own, with many pairs, which it runs on several cores.
+    model::DrawChoices drawing = choices;
+    if (ran % 20 == 10) drawing.largeFrom = 512 * 1024;
+    const model::Run run = drawer.Draw(drawing);
     if (!CarriedByACommandLine(run.command)) continue;
     const model::Outcome expected = model::Scrub(run);
     ++ran;
-    SCOPED_TRACE("RawData.txt " + model::CString(run.text) + ", command string " +
-                 model::CString(run.command));
+    const std::string text = run.text.size() > 4096
+                                 ? model::CString(run.text.substr(0, 256)) + "... (" +
+                                       std::to_string(run.text.size()) + " bytes)"
+                                 : model::CString(run.text);
+    SCOPED_TRACE("RawData.txt " + text + ", command string " + model::CString(run.command));
     WineProgramFolder folder;
     WriteFileBytes(folder.File("RawData.txt"), run.text);
     WineRunOptions options;

@@ -70,6 +70,23 @@ inline constexpr std::size_t kSharedScansFrom = 64 * 1024;
 // much of what it made, whatever the pairs make of the text.
 inline constexpr std::size_t kLargestPieceMade = 256 * 1024;
 
+// What each kind of stage costs a piece, in tenths of a scan over it, for cutting the pairs into
+// runs of about the same work (SplitPairs.h): a table is a lookup or a few block compares per
+// byte, a pattern or a group one block search with its copy, a pair compared by character the
+// decoding of every character besides.
+inline constexpr std::size_t kTableWork = 3;
+inline constexpr std::size_t kScanWork = 10;
+inline constexpr std::size_t kByCharacterWork = 30;
+// The line-break rule (LineBreaks.h) with what goes with it on its thread: it looks for CR and LF
+// in every block, as a scan does, and before the pairs it comes with the window and the reading's
+// hand-over, after them with the copy into the writer's ring. Timed on the threads of a hundred
+// pairs over prose, that is about three scans.
+inline constexpr std::size_t kLineBreakWork = 3 * kScanWork;
+// A run of the pairs on a core of its own holds at least this much work, two scans: each run
+// costs a hand-over (a copy of the text in and out of a ring) and a look for a NUL, about a
+// fifth of a scan, and a thread's start and end.
+inline constexpr std::size_t kWorkPerRunAtLeast = 2 * kScanWork;
+
 }  // namespace policy
 
 // Which paths the engine took, added to over the life of a stage or a chain of stages.

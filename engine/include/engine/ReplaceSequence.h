@@ -53,14 +53,15 @@ class ReplaceSequenceStage {
   // The paths the whole sequence took since it was made: its stages' and its own.
   PathCounters Counters() const;
 
-  // The stages as the sequence runs them, for a reader who asks why a run took its time: a
-  // table (the number of bytes it changes), or the pairs it searches for in one scan, and the
-  // paths each took.
+  // The stages as the sequence runs them, for a reader who asks why a run took its time, and
+  // for weighing their work: a table (the number of bytes it changes), or the pairs it searches
+  // for in one scan, character by character or byte by byte, and the paths each took.
   struct StageInfo {
     bool table;
     int bytesChanged;  // a table's
     std::vector<Replacement> pairs;
     PathCounters counters;
+    bool byCharacter;
   };
   std::vector<StageInfo> Stages() const;
 

@@ -3,10 +3,15 @@
 // compilers (the win32 thread model) have no std::thread, std::mutex or condition variable.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
 namespace platform {
+
+// The processors the system lets this process run on (its affinity, where the system has one),
+// at least 1.
+std::size_t CoresAvailable();
 
 // A lock and one wake-up for whoever waits under it.
 class Signal {

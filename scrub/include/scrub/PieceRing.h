@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "scrub/TextStream.h"
@@ -15,6 +16,12 @@ namespace scrub {
 // Buffers in each ring: the reader may be this many pieces ahead of the chain, and the chain as
 // many ahead of the writer, which evens out a read or a write that is slow now and then.
 inline constexpr std::size_t kRingPieces = 4;
+
+// From this size on the program's files are read ahead and written behind, and the pairs run on
+// several cores. Below it the threads' start and end and the hand-overs (some tens of
+// microseconds) cost about what overlapping the system's reading and writing saves (about half a
+// millisecond a MiB), and a one-line run starts no thread at all.
+inline constexpr std::uint64_t kFilesOnThreadsFrom = 512 * 1024;
 
 // Source read on a thread of its own, pieces of up to PieceSize bytes ahead of the caller. A
 // failure of a read raises, as the same exception, at the caller's read of that piece; nothing
