@@ -9,7 +9,8 @@ bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase) {
   // Where characters take several bytes, a letter ignoring case may match a longer character; an
   // ASCII byte that none matches is a character of its own wherever it is found.
   const auto b = static_cast<unsigned char>(r.from[0]);
-  const std::vector<std::string>* longer = b < 0x80 ? ignoringCase->LongerCharactersLike(b) : nullptr;
+  const std::vector<std::string>* longer =
+      b < 0x80 ? ignoringCase->LongerCharactersLike(b) : nullptr;
   return longer && longer->empty();
 }
 

@@ -10,8 +10,8 @@ namespace engine {
 
 // True when the replacement changes single bytes into single bytes everywhere, so that it is a
 // table from byte to byte: ignoring case where characters take several bytes, only an ASCII byte
-// that no longer character matches. A NUL on either side is left to the general path: the scan stops at
-// a NUL, and a NUL put in stops the scans of the later replacements.
+// that no longer character matches. A NUL on either side is left to the general path: the scan
+// stops at a NUL, and a NUL put in stops the scans of the later replacements.
 bool IsByteForByte(const Replacement& r, const CaseFolding* ignoringCase);
 
 // Changes table so that each byte ends as the one-byte replacement makes it after the table.

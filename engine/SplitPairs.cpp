@@ -1,9 +1,11 @@
 // The pairs cut into runs of about equal work (SplitPairs.h). A run's work is measured by making
-// its sequence, some tens of microseconds, which only texts large enough to be cut pay for.
+// its sequence, some tens of microseconds, and running it over the sample, some tens more, which
+// only texts large enough to be cut pay for.
 #include "engine/SplitPairs.h"
 
 #include <algorithm>
 #include <cassert>
+#include <string>
 
 #include "engine/Policy.h"
 
@@ -20,13 +22,33 @@ std::size_t SequenceWork(const ReplaceSequenceStage& sequence) {
 
 std::vector<std::size_t> SplitPairs(std::span<const Replacement> replacements,
                                     const CaseFolding* ignoringCase, bool shareScans,
-                                    std::size_t runsAtMost, RunsBesides besides) {
+                                    std::size_t runsAtMost, RunsBesides besides,
+                                    std::string_view sample) {
   const std::size_t pairs = replacements.size();
-  // The work of the pairs [from, to) as a sequence of their own. It grows with `to`: the
-  // sequence sorts its pairs into stages one after another, each joining a stage or adding one.
-  auto work = [&](std::size_t from, std::size_t to) {
-    return SequenceWork(
-        ReplaceSequenceStage(replacements.subspan(from, to - from), ignoringCase, shareScans));
+  // The sample as the pairs before the run being cut leave it.
+  std::string atStart;
+  if (sample.size() >= policy::kSampleAtLeast)
+    atStart.assign(sample.substr(0, policy::kSampleAtMost));
+  // The work of the pairs [from, to) as a sequence of their own, over the sample where there is
+  // one (then left in made). It grows with `to`: the sequence sorts its pairs into stages one
+  // after another, each joining a stage or adding one, and each pair makes more occurrences.
+  auto work = [&](std::size_t from, std::size_t to, std::string* made = nullptr) {
+    ReplaceSequenceStage sequence(replacements.subspan(from, to - from), ignoringCase,
+                                  shareScans);
+    std::size_t work = SequenceWork(sequence);
+    if (atStart.empty()) return work;
+    std::string out;
+    const ReplaceSequenceStage::Downstream keep = [&out](std::string_view part) {
+      out.append(part);
+    };
+    sequence.TakeThen(atStart, keep);
+    sequence.FinishThen(keep);
+    const PathCounters counters = sequence.Counters();
+    const std::size_t occurrences = counters.replacements + counters.bytesComparedInVain;
+    work += occurrences * policy::kScanWork * policy::kBytesScannedForAnOccurrence /
+            atStart.size();
+    if (made) *made = std::move(out);
+    return work;
   };
   std::vector<std::size_t> cuts;
   if (runsAtMost < 2 || pairs < 2) return cuts;
@@ -56,6 +78,12 @@ std::vector<std::size_t> SplitPairs(std::span<const Replacement> replacements,
       if (over > target && target - std::min(target, under) < over - target) --end;
     }
     cuts.push_back(end);
+    if (!atStart.empty()) {
+      std::string made;
+      work(start, end, &made);
+      // A sample the pairs made empty says no more of the later ones' occurrences.
+      atStart = made.empty() ? std::string(sample.substr(0, policy::kSampleAtMost)) : made;
+    }
     start = end;
     rest = work(start, pairs) + besides.last;
   }

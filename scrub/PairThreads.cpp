@@ -23,7 +23,7 @@ struct Stopped {};
 
 std::size_t PairRunsOnThisMachine() {
   const std::size_t cores = platform::CoresAvailable();
-  return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, kPairRunsAtMost);
+  return std::clamp<std::size_t>(cores, 1, kPairRunsAtMost);
 }
 
 // One later run: each piece written through its pairs, and for the last run the line-break rule,

@@ -15,14 +15,16 @@
 
 namespace scrub {
 
-// Cores the pairs may take on this machine: one a run, less the one that the reader, the writer
-// and the system share, and no more than kPairRunsAtMost.
+// Cores the pairs may take on this machine: one a run, and no more than kPairRunsAtMost. The
+// reader and the writer take no core of their own: they wait on the system most of the time
+// (a tenth of a core between them, for 100 MB of prose), so that two cores are two runs.
 std::size_t PairRunsOnThisMachine();
 
-// A desktop program leaves the user's other programs most of the cores: past four runs, each of a
-// few stages of a hundred pairs, a further run saves less and less (six save a sixth of four's
-// time on 100 MB of prose), as every run streams the text through memory once more.
-inline constexpr std::size_t kPairRunsAtMost = 4;
+// A desktop program leaves the user's other programs most of the cores, and past six runs, each
+// of a few stages of a hundred pairs, a further run saves little, as every run streams the text
+// through memory once more: on 100 MB of prose a hundred pairs take 0.175 s of work in four
+// runs, 0.103 s in six, 0.117 s in eight (best of three, 15 cores).
+inline constexpr std::size_t kPairRunsAtMost = 6;
 
 class PairThreads {
  public:

@@ -44,24 +44,23 @@ class Pass {
     window_ = stages_.size();
     stages_.emplace_back(std::in_place_type<WindowStage>, Chain.Options, Fallback);
     const bool shareScans = !TextSize || *TextSize >= engine::policy::kSharedScansFrom;
-    const engine::CaseFolding* ignoringCase =
-        Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page;
+    ignoringCase_ = Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page;
+    shareScans_ = shareScans;
+    sampledCuts_ = TextSize && *TextSize >= Chain.SampledCutsFrom;
     // A large text's pairs in runs of about equal work, each after the first on a core of its
-    // own; the bytes are those of one sequence (SplitPairs.h).
-    std::vector<std::size_t> cuts;
-    if (Chain.PairRunsAtMost > 1 && TextSize && *TextSize >= Chain.PairThreadsFrom)
-      cuts = engine::SplitPairs(
-          replacements_, ignoringCase, shareScans, Chain.PairRunsAtMost,
-          Chain.ListLineBreaks ? engine::RunsBesides{engine::policy::kLineBreakWork,
-                                                     engine::policy::kLineBreakWork}
-                               : engine::RunsBesides{});
-    cuts.push_back(replacements_.size());
-    const std::span<const engine::Replacement> pairs(replacements_);
-    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, pairs.first(cuts[0]),
-                         ignoringCase, shareScans);
-    for (std::size_t i = 1; i < cuts.size(); ++i)
-      laterRuns_.emplace_back(pairs.subspan(cuts[i - 1], cuts[i] - cuts[i - 1]), ignoringCase,
-                              shareScans);
+    // own; the bytes are those of one sequence (SplitPairs.h). The runs are cut again once the
+    // text's first piece shows how often the pairs match.
+    runsAtMost_ = Chain.PairRunsAtMost > 1 && TextSize && *TextSize >= Chain.PairThreadsFrom
+                      ? Chain.PairRunsAtMost
+                      : 1;
+    if (Chain.ListLineBreaks)
+      besides_ = {engine::policy::kLineBreakWork, engine::policy::kLineBreakWork};
+    sequence_ = stages_.size();
+    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>,
+                         std::span<const engine::Replacement>(), ignoringCase_, shareScans_);
+    MakePairRuns(runsAtMost_ > 1 ? engine::SplitPairs(replacements_, ignoringCase_, shareScans_,
+                                                      runsAtMost_, besides_)
+                                 : std::vector<std::size_t>());
     // The line-break rule again, after the last run of the pairs: here, or on the last run's
     // thread.
     if (Chain.ListLineBreaks && laterRuns_.empty())
@@ -78,16 +77,21 @@ class Pass {
   }
 
   WindowOutcome Run(TextSource& Source, TextSink& Output) {
+    std::vector<char> buffer(pieceSize_);
+    std::string_view piece = Source.Next(buffer);
+    if (!laterRuns_.empty() && sampledCuts_ && piece.size() >= engine::policy::kSampleAtLeast) {
+      const std::vector<std::size_t> cuts = engine::SplitPairs(
+          replacements_, ignoringCase_, shareScans_, runsAtMost_, besides_, piece);
+      // Never fewer runs than planned: the last one holds the line-break rule.
+      if (!cuts.empty()) MakePairRuns(cuts);
+    }
     // The later runs of the pairs between the stages here and Output; their threads end with the
     // pass, however it ends.
     std::optional<PairThreads> laterRuns;
     if (!laterRuns_.empty())
       laterRuns.emplace(std::move(laterRuns_), lineBreaksAfterLaterRuns_, Output, pieceSize_);
     TextSink& sink = laterRuns ? laterRuns->Input() : Output;
-    std::vector<char> buffer(pieceSize_);
-    for (;;) {
-      const std::string_view piece = Source.Next(buffer);
-      if (piece.empty()) break;
+    for (; !piece.empty(); piece = Source.Next(buffer)) {
       Through(0, piece, sink);
       if (Settled()) break;
     }
@@ -160,7 +164,26 @@ class Pass {
     return false;
   }
 
+  // The pairs cut at cuts (none: one run), the first run in this chain, the others for threads
+  // of their own.
+  void MakePairRuns(std::vector<std::size_t> cuts) {
+    cuts.push_back(replacements_.size());
+    const std::span<const engine::Replacement> pairs(replacements_);
+    stages_[sequence_].emplace<engine::ReplaceSequenceStage>(pairs.first(cuts[0]), ignoringCase_,
+                                                             shareScans_);
+    laterRuns_.clear();
+    for (std::size_t i = 1; i < cuts.size(); ++i)
+      laterRuns_.emplace_back(pairs.subspan(cuts[i - 1], cuts[i] - cuts[i - 1]), ignoringCase_,
+                              shareScans_);
+  }
+
   std::vector<engine::Replacement> replacements_;
+  const engine::CaseFolding* ignoringCase_ = nullptr;
+  bool shareScans_ = true;
+  std::size_t runsAtMost_ = 1;
+  bool sampledCuts_ = false;  // the runs are cut again over the text's first piece
+  engine::RunsBesides besides_;
+  std::size_t sequence_ = 0;  // the first run's place among the stages
   std::vector<Stage> stages_;
   std::vector<engine::ReplaceSequenceStage> laterRuns_;  // the pairs' runs after the first
   bool lineBreaksAfterLaterRuns_ = false;

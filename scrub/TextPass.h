@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/Policy.h"
 #include "scrub/PieceRing.h"
 #include "scrub/Prompt.h"
 #include "scrub/RunData.h"
@@ -29,6 +30,9 @@ struct TextChain {
   // text whose size is known and at least PairThreadsFrom bytes; 1: all on the caller's thread.
   std::size_t PairRunsAtMost = 1;
   std::uint64_t PairThreadsFrom = kFilesOnThreadsFrom;
+  // From this size on the runs are cut again by how often the pairs match in the text's first
+  // piece (SplitPairs.h), not by their stages alone.
+  std::uint64_t SampledCutsFrom = engine::policy::kSampledCutsFrom;
 };
 
 // Runs the text through the chain, a second time from its start when the window falls back

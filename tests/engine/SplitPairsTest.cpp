@@ -18,7 +18,12 @@ struct Pairs {
 Pairs Searched(int count) {
   Pairs pairs;
   pairs.texts.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) pairs.texts.push_back("p" + std::to_string(10 + i));
+  for (int i = 0; i < count; ++i) {
+    // Appended rather than "p" + ...: GCC 12 warns, wrongly, of an overlapping copy there.
+    std::string text = "p";
+    text += std::to_string(10 + i);
+    pairs.texts.push_back(text);
+  }
   for (const std::string& text : pairs.texts) pairs.replacements.push_back({text, "x"});
   return pairs;
 }
@@ -50,4 +55,23 @@ TEST(SplitPairs, CutsWhereEachRunGetsItsShareOfTheWork) {
                                  c.besides),
               c.cuts);
   }
+}
+
+// Over a sample of the text, a pair that matches at every few bytes weighs what it makes: it
+// gets a run of its own, where by their stages alone the pairs share the runs evenly.
+TEST(SplitPairs, APairThatMatchesOftenInTheSampleGetsARunOfItsOwn) {
+  const Pairs pairs = Searched(12);
+  std::string sample;
+  while (sample.size() < engine::policy::kSampleAtMost) sample += "p10 p11 . ";
+  EXPECT_EQ(engine::SplitPairs(pairs.replacements, nullptr, false, 4),
+            (std::vector<std::size_t>{3, 6, 9}));
+  const std::vector<std::size_t> cuts =
+      engine::SplitPairs(pairs.replacements, nullptr, false, 4, {}, sample);
+  ASSERT_FALSE(cuts.empty());
+  EXPECT_EQ(cuts.front(), 1u) << "p10 shares its run";
+  EXPECT_EQ(cuts.size(), 3u);
+  // Too short a sample says nothing more than the stages.
+  EXPECT_EQ(engine::SplitPairs(pairs.replacements, nullptr, false, 4, {},
+                               sample.substr(0, engine::policy::kSampleAtLeast - 1)),
+            (std::vector<std::size_t>{3, 6, 9}));
 }

@@ -144,8 +144,9 @@ bool RunInto(const Chain& c, const std::string& text, TextSink& Sink, RunStatus&
   const platform::CodePage& page = platform::CodePage::Windows1252();
   AnsweringPrompt prompt(c.answer);
   const ParsedCommand parsed = SeparateCommStr(c.commStr, page, Status, prompt);
+  // Cut again over the first piece too, where it is long enough, as a large file's runs are.
   const TextChain chain{parsed.Options, parsed.StrPairs, page, c.lineBreaks,
-                        c.pieceSize,    c.runs,           0};
+                        c.pieceSize,    c.runs,           0,    0};
   return RunTextChain([&] { return std::make_unique<FailingSource>(text, Fails, FailAt); }, Sink,
                       chain, Status, prompt);
 }

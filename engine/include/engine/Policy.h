@@ -86,6 +86,17 @@ inline constexpr std::size_t kLineBreakWork = 3 * kScanWork;
 // costs a hand-over (a copy of the text in and out of a ring) and a look for a NUL, about a
 // fifth of a scan, and a thread's start and end.
 inline constexpr std::size_t kWorkPerRunAtLeast = 2 * kScanWork;
+// An occurrence made, or a place compared in vain, costs a scan about as much as passing over
+// this many bytes by blocks (AVX2 over prose, where a hundred pairs make one every few hundred
+// bytes in each of their stages): the work of pairs that match often is mostly theirs.
+inline constexpr std::size_t kBytesScannedForAnOccurrence = 176;
+// The text's beginning over which the runs are measured, where a run has one at hand: enough
+// text for the occurrences of the common pairs to show. Measuring the runs of a hundred pairs so
+// takes about 1.5 ms (0.4 ms by their stages alone), which pays from kSampledCutsFrom bytes of
+// text on, where the pairs take some 40 ms on one core.
+inline constexpr std::size_t kSampleAtLeast = 4 * 1024;
+inline constexpr std::size_t kSampleAtMost = 16 * 1024;
+inline constexpr std::size_t kSampledCutsFrom = 8 * 1024 * 1024;
 
 }  // namespace policy
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "engine/CaseFolding.h"
@@ -33,8 +34,13 @@ struct RunsBesides {
 // none: the pairs stay one run. At most runsAtMost runs, and about policy::kWorkPerRunAtLeast in
 // each at least, so a few pairs stay one run. The runs are sequences made as
 // ReplaceSequenceStage(run's pairs, ignoringCase, shareScans) will make them.
+// sample: the text's beginning, where it is at hand. From policy::kSampleAtLeast bytes on, each
+// run's pairs are made over it (the first policy::kSampleAtMost bytes, as the runs before leave
+// them), and what they make counts besides their stages: where pairs match often, making the
+// occurrences is most of their work.
 std::vector<std::size_t> SplitPairs(std::span<const Replacement> replacements,
                                     const CaseFolding* ignoringCase, bool shareScans,
-                                    std::size_t runsAtMost, RunsBesides besides = {});
+                                    std::size_t runsAtMost, RunsBesides besides = {},
+                                    std::string_view sample = {});
 
 }  // namespace engine
