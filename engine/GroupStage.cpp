@@ -66,6 +66,19 @@ class GroupStage::Output {
   std::size_t written_ = 0;
 };
 
+bool GroupStage::NeedsHighByte(unsigned char compared) const {
+  if (compared < 0x80) return false;
+  if (!fold_) return true;
+  for (int b = 0; b < 0x80; ++b)
+    if ((*fold_)[b] == compared) return false;
+  return true;
+}
+
+bool GroupStage::HoldsHighByte(std::string_view bytes) {
+  return detail::ActiveKernels().findEitherOrHigh(bytes.data(), bytes.size(), 0, 0x80, 0x80) <
+         bytes.size();
+}
+
 GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold) : fold_(fold) {
   assert(pairs.size() >= 2 && pairs.size() <= policy::kGroupMembersAtMost);
   static_assert(policy::kGroupMembersAtMost <= 64, "one bit a member");
@@ -97,6 +110,10 @@ GroupStage::GroupStage(std::span<const Replacement> pairs, const ByteTable* fold
     member.headMask = head == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * head)) - 1;
     const std::size_t m = members_.size();
     all_ |= std::uint64_t{1} << m;
+    if (std::any_of(member.compared.begin(), member.compared.end(), [&](char c) {
+          return NeedsHighByte(static_cast<unsigned char>(c));
+        }))
+      needsHighByte_ |= std::uint64_t{1} << m;
     for (std::size_t k = 0; k < 3 && k < member.compared.size(); ++k)
       member.fitting[k] = FittingBytesOf(static_cast<unsigned char>(member.compared[k]));
     member.lastFitting = FittingBytesOf(static_cast<unsigned char>(member.compared.back()));
@@ -403,6 +420,11 @@ std::size_t GroupStage::ReplaceByBlocks(const char* text, std::size_t size, std:
 }
 
 void GroupStage::Take(std::string_view piece, Piece& out, std::uint64_t present) {
+  // A spelling with a character of several bytes (UTF-8's dotless i) is rare where most texts
+  // are ASCII: one quick look spares its candidates, which the other spellings of its pair
+  // would otherwise share, in every piece that holds no byte from 0x80 on.
+  if ((present & needsHighByte_) != 0 && !HoldsHighByte(held_) && !HoldsHighByte(piece))
+    present &= ~needsHighByte_;
   LookFor(present & all_);
   ++counters_.groupScans;
   counters_.groupMembersSkipped += static_cast<std::size_t>(

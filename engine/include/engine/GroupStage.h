@@ -95,11 +95,15 @@ class GroupStage {
   std::size_t ReplaceByBlocks(const char* text, std::size_t size, std::size_t read, Output& out,
                               const detail::Kernels& kernels);
   bool Fits(const char* at, const std::string& compared, std::size_t length) const;
+  // Whether only a text byte from 0x80 on fits a byte of a pattern as compared.
+  bool NeedsHighByte(unsigned char compared) const;
+  static bool HoldsHighByte(std::string_view bytes);
   void CheckHeld() const;
 
   std::vector<Member> members_;
   const ByteTable* fold_;
   std::uint64_t all_ = 0;
+  std::uint64_t needsHighByte_ = 0;  // members only a text with a byte from 0x80 on can hold
   std::size_t longest_ = 0;
   std::size_t growth_ = 1;
   std::size_t longestTo_ = 0;
