@@ -3,8 +3,9 @@
 # build-sanitizers/ and runs every Linux test there (unit, form, e2e, gui, and the library's tests
 # that link it). The end-to-end and gui tests start the sanitized program itself, so an error in
 # that child counts too. Then builds
-# libquillomar and its test with ThreadSanitizer in build-tsan/ and runs that test, whose threads
-# scrub at once: the library is the one part of the project that runs on many threads.
+# libquillomar and the scrub's threads with ThreadSanitizer in build-tsan/ and runs their tests:
+# the library's callers scrubbing at once, the files read ahead and written behind, and the pairs
+# in runs on threads of their own.
 #
 # Every report is written to a log folder, because a child's standard error ends up in a test's
 # temporary folder that is removed with it: the script fails when the tests fail or when any
