@@ -1,7 +1,7 @@
 # Makes the man page of the Linux package from the command-string reference: a title, NAME and
 # SYNOPSIS of its own before the reference's text, turned into roff by go-md2man.
 #   cmake -DGO_MD2MAN=... -DREFERENCE=docs/command-string.md -DOUTPUT=Quillomar.1
-#         -DVERSION=1.3.0 -P ManPage.cmake
+#         -DVERSION=1.4.0 -P ManPage.cmake
 foreach(variable GO_MD2MAN REFERENCE OUTPUT VERSION)
   if(NOT ${variable})
     message(FATAL_ERROR "ManPage.cmake needs -D${variable}=...")

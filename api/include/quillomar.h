@@ -37,9 +37,9 @@
 /* The version of the library this header belongs to (quillomar_version() gives the loaded
  * library's): the same major version keeps every entry and field that the header names. */
 #define QUILLOMAR_VERSION_MAJOR 1
-#define QUILLOMAR_VERSION_MINOR 3
+#define QUILLOMAR_VERSION_MINOR 4
 #define QUILLOMAR_VERSION_PATCH 0
-#define QUILLOMAR_VERSION_STRING "1.3.0"
+#define QUILLOMAR_VERSION_STRING "1.4.0"
 
 #ifdef __cplusplus
 extern "C" {
