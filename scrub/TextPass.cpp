@@ -55,12 +55,14 @@ class Pass {
                       : 1;
     if (Chain.ListLineBreaks)
       besides_ = {engine::policy::kLineBreakWork, engine::policy::kLineBreakWork};
+    const std::vector<std::size_t> cuts =
+        runsAtMost_ > 1
+            ? engine::SplitPairs(replacements_, ignoringCase_, shareScans_, runsAtMost_, besides_)
+            : std::vector<std::size_t>();
     sequence_ = stages_.size();
-    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>,
-                         std::span<const engine::Replacement>(), ignoringCase_, shareScans_);
-    MakePairRuns(runsAtMost_ > 1 ? engine::SplitPairs(replacements_, ignoringCase_, shareScans_,
-                                                      runsAtMost_, besides_)
-                                 : std::vector<std::size_t>());
+    stages_.emplace_back(std::in_place_type<engine::ReplaceSequenceStage>, FirstRun(cuts),
+                         ignoringCase_, shareScans_);
+    MakeLaterRuns(cuts);
     // The line-break rule again, after the last run of the pairs: here, or on the last run's
     // thread.
     if (Chain.ListLineBreaks && laterRuns_.empty())
@@ -83,7 +85,11 @@ class Pass {
       const std::vector<std::size_t> cuts = engine::SplitPairs(
           replacements_, ignoringCase_, shareScans_, runsAtMost_, besides_, piece);
       // Never fewer runs than planned: the last one holds the line-break rule.
-      if (!cuts.empty()) MakePairRuns(cuts);
+      if (!cuts.empty()) {
+        stages_[sequence_].emplace<engine::ReplaceSequenceStage>(FirstRun(cuts), ignoringCase_,
+                                                                 shareScans_);
+        MakeLaterRuns(cuts);
+      }
     }
     // The later runs of the pairs between the stages here and Output; their threads end with the
     // pass, however it ends.
@@ -164,17 +170,19 @@ class Pass {
     return false;
   }
 
-  // The pairs cut at cuts (none: one run), the first run in this chain, the others for threads
-  // of their own.
-  void MakePairRuns(std::vector<std::size_t> cuts) {
-    cuts.push_back(replacements_.size());
+  // The pairs cut at cuts (none: one run): the first run, in this chain, and the others, for
+  // threads of their own.
+  std::span<const engine::Replacement> FirstRun(const std::vector<std::size_t>& cuts) const {
+    return std::span<const engine::Replacement>(replacements_)
+        .first(cuts.empty() ? replacements_.size() : cuts[0]);
+  }
+  void MakeLaterRuns(const std::vector<std::size_t>& cuts) {
     const std::span<const engine::Replacement> pairs(replacements_);
-    stages_[sequence_].emplace<engine::ReplaceSequenceStage>(pairs.first(cuts[0]), ignoringCase_,
-                                                             shareScans_);
     laterRuns_.clear();
-    for (std::size_t i = 1; i < cuts.size(); ++i)
-      laterRuns_.emplace_back(pairs.subspan(cuts[i - 1], cuts[i] - cuts[i - 1]), ignoringCase_,
-                              shareScans_);
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const std::size_t end = i + 1 < cuts.size() ? cuts[i + 1] : pairs.size();
+      laterRuns_.emplace_back(pairs.subspan(cuts[i], end - cuts[i]), ignoringCase_, shareScans_);
+    }
   }
 
   std::vector<engine::Replacement> replacements_;
