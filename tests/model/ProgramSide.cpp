@@ -102,7 +102,10 @@ ProgramOutcome RunScrub(const Run& run, const ProgramWay& way) {
   AnsweringPrompt prompt(run.answers);
   ScrubRequest request;
   request.CommStr = run.command;
-  if (way.entry == ProgramWay::Entry::Streamed)
+  if (way.entry == ProgramWay::Entry::Streamed && way.filesOnThreads)
+    // A file, whose size the program knows when it opens it: a large one takes the threads.
+    request.OpenInput = [&run] { return std::make_unique<StringSource>(run.text); };
+  else if (way.entry == ProgramWay::Entry::Streamed)
     request.OpenInput = [&run] { return std::make_unique<CallersReader>(run.text); };
   else
     request.InputText = [&run] { return run.text; };

@@ -17,6 +17,7 @@
 #include "platform/CodePage.h"
 #include "scrub/CommandString.h"
 #include "scrub/TextPass.h"
+#include "tests/support/KeptFault.h"
 
 using namespace scrub;
 using namespace std::chrono_literals;
@@ -38,19 +39,7 @@ std::string Repeated(const std::string& unit, std::size_t times) {
   return text;
 }
 
-// The exception a fault raises, kept as it was thrown, so that a test can tell it from a copy.
-struct Fault {
-  std::string what;
-  std::exception_ptr thrown;
-  [[noreturn]] void Raise() {
-    try {
-      throw std::runtime_error(what);
-    } catch (...) {
-      thrown = std::current_exception();
-      throw;
-    }
-  }
-};
+using testing_support::Fault;
 
 // Keeps what it is given and the threads that gave it; the failAt-th write fails (0: none),
 // each taking `delay`.

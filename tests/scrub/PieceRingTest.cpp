@@ -18,6 +18,7 @@
 #include "platform/CodePage.h"
 #include "scrub/PieceRing.h"
 #include "scrub/Scrub.h"
+#include "tests/support/KeptFault.h"
 
 using namespace scrub;
 using namespace std::chrono_literals;
@@ -32,19 +33,7 @@ std::string Text(std::size_t size) {
   return text;
 }
 
-// The exception a fault raises, kept as it was thrown, so that a test can tell it from a copy.
-struct Fault {
-  std::string what;
-  std::exception_ptr thrown;
-  [[noreturn]] void Raise() {
-    try {
-      throw std::runtime_error(what);
-    } catch (...) {
-      thrown = std::current_exception();
-      throw;
-    }
-  }
-};
+using testing_support::Fault;
 
 // The text in reads of up to the room asked, the failAt-th read failing (0: none), each read
 // taking `delay`; endless: the text over and over, never an end.
