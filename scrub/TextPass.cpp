@@ -43,9 +43,8 @@ class Pass {
     if (Chain.ListLineBreaks) stages_.emplace_back(std::in_place_type<engine::LineBreakStage>);
     window_ = stages_.size();
     stages_.emplace_back(std::in_place_type<WindowStage>, Chain.Options, Fallback);
-    const bool shareScans = !TextSize || *TextSize >= engine::policy::kSharedScansFrom;
     ignoringCase_ = Chain.Options.RCSCaseSensitive ? nullptr : &Chain.Page;
-    shareScans_ = shareScans;
+    shareScans_ = !TextSize || *TextSize >= engine::policy::kSharedScansFrom;
     sampledCuts_ = TextSize && *TextSize >= Chain.SampledCutsFrom;
     // A large text's pairs in runs of about equal work, each after the first on a core of its
     // own; the bytes are those of one sequence (SplitPairs.h). The runs are cut again once the
@@ -84,7 +83,8 @@ class Pass {
     if (!laterRuns_.empty() && sampledCuts_ && piece.size() >= engine::policy::kSampleAtLeast) {
       const std::vector<std::size_t> cuts = engine::SplitPairs(
           replacements_, ignoringCase_, shareScans_, runsAtMost_, besides_, piece);
-      // Never fewer runs than planned: the last one holds the line-break rule.
+      // Kept as planned where the sample leaves one run: the line-break rule is already placed on
+      // the last later run's thread.
       if (!cuts.empty()) {
         stages_[sequence_].emplace<engine::ReplaceSequenceStage>(FirstRun(cuts), ignoringCase_,
                                                                  shareScans_);
